@@ -1,0 +1,193 @@
+// The program: process set-up, the boot of the game's MIDlet, the frame loop
+// and shutdown.
+
+#include "app/boot.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <unistd.h>
+
+#include "features/cheats.h"
+#include "midp/graphics.h"
+#include "midp/midp.h"
+#include "platform/platform.h"
+#include "vm/host.h"
+#include "vm/log.h"
+#include "vm/vm.h"
+
+namespace zr {
+
+static const char* const kBanner = "==================================================\n";
+
+// Relative entries are taken from the working directory. Order matters.
+static const char* const kDataDirSearch[] = {
+    "reference/extracted",  "../reference/extracted",       "../../reference/extracted",    "assets",
+    "../assets",            "usr/share/ember_saga/assets", "/usr/share/ember_saga/assets",
+};
+
+std::string chooseDataDir(int argc, char** argv) {
+    if (argc > 1 && argv[1]) return argv[1];
+    for (const char* dir : kDataDirSearch)
+        if (!Platform::readAsset(std::string(dir) + "/META-INF/MANIFEST.MF").empty()) return dir;
+    return kDataDirSearch[0];
+}
+
+void posixSignalHandler(int sig) {
+    const char* name = "Outro Sinal";
+    switch (sig) {
+    case SIGSEGV: name = "SIGSEGV - Acesso de Memoria Invalido"; break;
+    case SIGABRT: name = "SIGABRT - Abort / Assercao"; break;
+    case SIGFPE: name = "SIGFPE - Divisao por Zero / Aritmetica"; break;
+    case SIGILL: name = "SIGILL - Instrucao Ilegal"; break;
+    }
+    boot_log("\n==================================================\n");
+    boot_log("[SIGNAL CRASH] Sinal do sistema capturado: %d (%s)\n", sig, name);
+    if (ThreadCtx* ctx = tctx) {
+        boot_log("Thread J2ME Ativa: %u\n", ctx->id);
+        boot_log("[Java Call Stack no momento do Crash]:\n");
+        for (size_t i = ctx->frames.size(); i-- > 0;) {
+            const CallFrame& f = ctx->frames[i];
+            if (!f.method || !f.method->owner) continue;
+            boot_log("  at %s.%s%s (pc=%d)\n", f.method->owner->name.c_str(), f.method->name.c_str(),
+                     f.method->desc.c_str(), f.pc);
+        }
+    }
+    boot_log("%s", kBanner);
+    bootLogFlush();
+    _exit(128 + sig);
+}
+
+void installCrashHandlers() {
+    signal(SIGSEGV, posixSignalHandler);
+    signal(SIGABRT, posixSignalHandler);
+    signal(SIGFPE, posixSignalHandler);
+    signal(SIGILL, posixSignalHandler);
+}
+
+// Ends the run. The VM and the main context are not destroyed: detached
+// Java threads may still be parked on the global lock, which the main thread
+// keeps from here on, so none of them runs Java code while the process exits.
+static int finish(VM& vm, int status) {
+    if (!vm.isGilOwner()) vm.gilLock();
+    tctx = nullptr;
+    bootLogClose();
+    return status;
+}
+
+int runGame(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    if (argc > 0 && argv[0]) Platform::setExecutablePath(argv[0]);
+    installCrashHandlers();
+    bootLogOpen("ember_saga.log");
+
+    boot_log("%s", kBanner);
+    boot_log(" Ember Saga: The Warden of Ashen Vale — Native Recomp\n");
+    boot_log(" Máquina virtual J2ME própria em C++20 sobre SDL2\n");
+    boot_log("%s", kBanner);
+
+    const std::string dataDir = chooseDataDir(argc, argv);
+    boot_log("[Init] Usando pasta de dados: %s\n", dataDir.c_str());
+    boot_log("[Init] Inicializando plataforma SDL2...\n");
+    if (!Platform::init(2)) {
+        boot_log("[Init] ERRO FATAL: Falha ao inicializar plataforma SDL2.\n");
+        bootLogClose();
+        return 1;
+    }
+    boot_log("[Init] Plataforma SDL2 inicializada!\n");
+
+    VM& vm = *new VM();
+    boot_log("[Init] Inicializando VM J2ME...\n");
+    vm.init(dataDir);
+    boot_log("[Init] VM J2ME inicializada!\n");
+
+    ThreadCtx* mainCtx = new ThreadCtx(vm.nextThreadId++);
+    vm.threads.push_back(mainCtx);
+    vm.mainCtx = mainCtx;
+    vm.mainThreadId = host::threadId();
+    tctx = mainCtx;
+
+    GraphicsObj* screen = vm.alloc<GraphicsObj>(vm.mustClass("javax/microedition/lcdui/Graphics"), Kind::GraphicsObj);
+    screen->resetClip();
+    g_screenGraphics = screen;
+    vm.roots.push_back(screen);
+
+    boot_log("[Init] Carregando MIDlet principal rpg/RPGQuest...\n");
+    ClassInfo* midletClass = vm.mustClass("rpg/RPGQuest");
+    Object* midlet = vm.newObject(midletClass);
+    vm.roots.push_back(midlet);
+
+    vm.gilLock();
+    tctx = mainCtx;
+    try {
+        Value args[1];
+        args[0].ref = midlet;
+        Value res{};
+        boot_log("[Init] Chamando construtor <init>()...\n");
+        vm.invoke(vm.mustMethod(midletClass, "<init>:()V"), args, &res);
+        boot_log("[Init] <init>() concluído com sucesso.\n");
+        boot_log("[Init] Chamando startApp()...\n");
+        vm.invoke(vm.mustMethod(midletClass, "startApp:()V"), args, &res);
+        boot_log("[Init] startApp() finalizou com sucesso!\n");
+        boot_log("[Init] Configurando viewport e variáveis gráficas de proporção na VM...\n");
+        Platform::updateViewport(vm);
+    } catch (JavaThrow& e) {
+        boot_log("[Init] Exceção Java durante inicialização: %s\n", describeThrowable(vm, e.obj).c_str());
+        Platform::shutdown();
+        return finish(vm, 1);
+    } catch (std::exception& e) {
+        boot_log("[Init] std::exception durante inicialização: %s\n", e.what());
+        Platform::shutdown();
+        return finish(vm, 1);
+    } catch (...) {
+        boot_log("[Init] Exceção desconhecida durante inicialização!\n");
+        Platform::shutdown();
+        return finish(vm, 1);
+    }
+    tctx = nullptr;
+    vm.gilUnlock();
+    boot_log("[Game] Loop principal iniciado. Bom jogo!\n");
+
+    while (Platform::pollEvents(vm)) {
+        vm.gilLock();
+        tctx = mainCtx;
+        if (Object* runnable = g_serialRunnable) {
+            // Cleared first: a callback that queues another runs next frame.
+            g_serialRunnable = nullptr;
+            try {
+                Value res{};
+                vm.invokeVirtual(runnable, "run:()V", nullptr, 0, &res);
+            } catch (JavaThrow& e) {
+                boot_log("[serialRunnable] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
+                vm.dumpStackTrace();
+            }
+        }
+        Cheats::update(vm);
+        if (g_display && g_display->current) {
+            g_screenGraphics->resetClip();
+            g_screenGraphics->translateX = 0;
+            g_screenGraphics->translateY = 0;
+            try {
+                Value arg;
+                arg.ref = g_screenGraphics;
+                Value res{};
+                vm.invokeVirtual(g_display->current, "paint:(Ljavax/microedition/lcdui/Graphics;)V", &arg, 1, &res);
+            } catch (JavaThrow& e) {
+                boot_log("[paint] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
+                vm.dumpStackTrace();
+            }
+        }
+        Cheats::update(vm);
+        tctx = nullptr;
+        vm.gilUnlock();
+        Platform::present();
+        Platform::framePacerWait();
+    }
+
+    boot_log("[Game] Encerrando graciosamente...\n");
+    Platform::shutdown();
+    return finish(vm, 0);
+}
+
+}  // namespace zr

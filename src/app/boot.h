@@ -1,0 +1,20 @@
+// Start-up, the frame loop and the crash handler of the executable.
+#pragma once
+
+#include <string>
+
+namespace zr {
+
+// The data directory: argv[1] when given, else the first directory of the
+// search list whose manifest can be read, else "reference/extracted".
+std::string chooseDataDir(int argc, char** argv);
+
+// Logs the crash with the current Java stack and ends the process with
+// 128 + sig, at once.
+void posixSignalHandler(int sig);
+void installCrashHandlers();
+
+// The whole program: boot, frame loop, shutdown. Returns the exit status.
+int runGame(int argc, char** argv);
+
+}  // namespace zr

@@ -1,0 +1,38 @@
+// The core class library: natives of java.lang, java.util and java.io, and
+// the helpers they share. Each source file ends in its table of
+// key → function; VM::registerNatives enters them all.
+#pragma once
+
+#include <cstddef>
+
+#include "vm/vm.h"
+
+namespace zr {
+
+struct NativeEntry {
+    const char* key;  // class name, '.', method name, ':', descriptor
+    NativeFn fn;
+};
+
+template <size_t N>
+void registerTable(VM& vm, const NativeEntry (&table)[N]) {
+    for (const NativeEntry& e : table) vm.natives[e.key] = e.fn;
+}
+
+// Per-file registration, called in this order by VM::registerNatives.
+void registerJavaLangObject(VM& vm);
+void registerJavaLangString(VM& vm);
+void registerJavaLangSystem(VM& vm);
+void registerJavaLangThread(VM& vm);
+void registerJavaUtil(VM& vm);
+void registerJavaIo(VM& vm);
+void registerGameHooks(VM& vm);
+
+// The receiver (or a required argument), or NullPointerException.
+template <class T = Object>
+inline T* nonNull(VM& vm, Object* o) {
+    if (!o) vm.npe();
+    return static_cast<T*>(o);
+}
+
+}  // namespace zr

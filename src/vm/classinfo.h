@@ -1,0 +1,119 @@
+// Class records: what the loader makes of a class file (or of a row of the
+// built-in table) and what the interpreter caches in its constant pool.
+// Class records, constant pools and methods live until the process ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vm/object.h"
+
+namespace zr {
+
+struct VM;
+struct ClassInfo;
+struct Method;
+
+using NativeFn = void (*)(VM& vm, Value* args, Value* result);
+
+struct ExcEntry {
+    uint16_t startPc = 0;
+    uint16_t endPc = 0;
+    uint16_t handlerPc = 0;
+    uint16_t catchType = 0;  // 0 catches everything
+};
+
+// One constant-pool entry with room for the interpreter's resolution caches.
+struct CPEntry {
+    uint8_t tag = 0;
+    uint16_t index1 = 0;
+    uint16_t index2 = 0;
+    int32_t intValue = 0;
+    int64_t longValue = 0;
+    std::string utf8;  // raw bytes of a Utf8 entry
+
+    ClassInfo* resolvedClass = nullptr;
+    Object* stringObj = nullptr;
+    struct FieldInfo* resolvedField = nullptr;
+    Method* resolvedMethod = nullptr;
+    std::string key;  // member key of a resolved Methodref
+    ClassInfo* cacheClass = nullptr;  // receiver cache of invokevirtual/invokeinterface
+    Method* cacheMethod = nullptr;
+    uint32_t argSlots = 0;
+    uint32_t retSlots = 0;
+    bool resolved = false;
+};
+
+enum CpTag : uint8_t {
+    kCpUtf8 = 1,
+    kCpInteger = 3,
+    kCpFloat = 4,
+    kCpLong = 5,
+    kCpDouble = 6,
+    kCpClass = 7,
+    kCpString = 8,
+    kCpFieldref = 9,
+    kCpMethodref = 10,
+    kCpInterfaceMethodref = 11,
+    kCpNameAndType = 12,
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string desc;
+    uint16_t accessFlags = 0;
+    uint32_t slot = 0;
+    bool isStatic = false;
+    ClassInfo* owner = nullptr;
+    bool isRef = false;
+    uint16_t constIndex = 0;
+    // 'J' or 'D': one slot in the field, two on the operand stack.
+    bool isWide() const { return !desc.empty() && (desc[0] == 'J' || desc[0] == 'D'); }
+};
+
+struct Method {
+    std::string name;
+    std::string desc;
+    uint16_t accessFlags = 0;
+    ClassInfo* owner = nullptr;
+    std::vector<uint8_t> code;
+    uint16_t maxStack = 0;
+    uint16_t maxLocals = 0;
+    std::vector<ExcEntry> excTable;
+    uint32_t argSlots = 0;  // without the receiver
+    uint32_t retSlots = 0;  // 0 for V, 2 for J/D, else 1
+    bool isStatic = false;
+    NativeFn native = nullptr;
+};
+
+struct ClassInfo {
+    std::string name;
+    ClassInfo* super = nullptr;
+    std::vector<ClassInfo*> interfaces;
+    uint16_t accessFlags = 0;
+    bool builtin = false;
+    bool isInterface = false;
+    std::vector<CPEntry> cp;
+    std::vector<FieldInfo> fields;
+    std::vector<std::unique_ptr<Method>> methods;
+    std::unordered_map<std::string, Method*> methodMap;
+    std::unordered_map<std::string, FieldInfo*> fieldMap;
+    uint32_t instanceSlots = 0;
+    std::vector<uint8_t> refMask;
+    std::vector<Value> statics;
+    std::vector<uint8_t> staticRefMask;
+    uint32_t initState = 0;  // 0 none, 1 in progress, 2 done
+    uint32_t initThread = 0;
+    bool initRunning = false;  // a <clinit> is executing right now
+    Kind kind = Kind::Instance;
+    ClassObj* classObj = nullptr;
+};
+
+// Argument slots of a method descriptor (long and double count two) into
+// `argSlots`; returns the slots of the result (0, 1 or 2).
+uint32_t slotsOfDesc(const std::string& desc, uint32_t& argSlots);
+
+}  // namespace zr

@@ -1,0 +1,197 @@
+// Heap objects: the untyped slot, the object header and the closed set of
+// object kinds that back the native library classes.
+//
+// Ownership: every object belongs to the collector once registered with
+// VM::track. Native code holds plain Object* and never deletes one. An object
+// reachable only from a native local is not a root: a native that calls back
+// into Java or waits while holding such an object must make it reachable
+// (VM::roots, or a Java-visible slot) for that time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zr {
+
+struct Object;
+struct ClassInfo;
+
+// One 8-byte slot. Which member is meant is known from the bytecode or the
+// descriptor; writing `i` leaves the upper half as it was.
+union Value {
+    int32_t i;
+    int64_t j;
+    Object* ref;
+};
+static_assert(sizeof(Value) == 8);
+
+enum class Kind : uint8_t {
+    Instance = 0,
+    Array = 1,
+    Str = 2,
+    SB = 3,
+    Vec = 4,
+    Enum = 5,
+    Rand = 6,
+    ImageObj = 7,
+    GraphicsObj = 8,
+    Bais = 9,
+    Dis = 10,
+    Baos = 11,
+    Dos = 12,
+    ClassObj = 13,
+    PlayerObj = 14,
+    VolumeControlObj = 15,
+    RecordStoreObj = 16,
+    ThreadObj = 17,
+    DisplayObj = 18,
+    Plain = 19,
+    Hash = 20,
+};
+
+// Size every object reports for its header; kinds add their payload.
+constexpr size_t kObjectBytes = 48;
+
+struct Object {
+    ClassInfo* cls = nullptr;
+    Kind kind = Kind::Instance;
+    bool marked = false;
+    // Set when `slots` was allocated apart from the object (a loaded class
+    // that extends a library kind and declares fields of its own).
+    bool ownsSlots = false;
+    uint32_t monitorOwner = 0;
+    uint32_t monitorCount = 0;
+    // Instance field storage, indexed by FieldInfo::slot. An Instance keeps
+    // its slots inline right after the object; other kinds have none unless
+    // their class declares fields.
+    Value* slots = nullptr;
+
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+    // Pushes every object this one references directly (never null).
+    virtual void trace(std::vector<Object*>& out) const;
+    virtual size_t bytes() const { return kObjectBytes; }
+
+    // Objects with inline payload are allocated with extra room; deleting
+    // through the virtual destructor must hand the block back unsized.
+    static void operator delete(void* p) { ::operator delete(p); }
+};
+
+// Instance of a class without a native kind; fields follow the header.
+struct Instance final : Object {
+    uint32_t slotCount = 0;
+
+    static Instance* create(uint32_t slotCount);
+    void trace(std::vector<Object*>& out) const override;
+    size_t bytes() const override { return kObjectBytes + 8 * size_t(slotCount); }
+
+private:
+    Instance() = default;
+};
+
+// The one array class "[" with elements stored inline after the header.
+struct Array final : Object {
+    char elemType = 'I';  // one of "ZCFDBSIJ", or 'L' for references
+    int32_t length = 0;
+
+    static Array* create(char elemType, int32_t length);
+    static size_t elemSize(char t) {
+        switch (t) {
+        case 'Z': case 'B': return 1;
+        case 'C': case 'S': return 2;
+        case 'I': case 'F': return 4;
+        default: return 8;
+        }
+    }
+    size_t dataBytes() const { return elemSize(elemType) * size_t(length); }
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+    template <class T> T* as() { return reinterpret_cast<T*>(data()); }
+    template <class T> const T* as() const { return reinterpret_cast<const T*>(data()); }
+    Object** refs() { return as<Object*>(); }
+
+    void trace(std::vector<Object*>& out) const override;
+    size_t bytes() const override { return kObjectBytes + dataBytes(); }
+
+private:
+    Array() = default;
+};
+
+struct Str final : Object {
+    std::u16string s;
+    size_t bytes() const override { return kObjectBytes + 2 * s.size(); }
+};
+
+struct SB final : Object {
+    std::u16string s;
+    size_t bytes() const override { return kObjectBytes + 2 * s.size(); }
+};
+
+struct Vec final : Object {
+    std::vector<Object*> items;
+    void trace(std::vector<Object*>& out) const override;
+    size_t bytes() const override { return kObjectBytes + 8 * items.size(); }
+};
+
+struct Hash final : Object {
+    std::vector<std::pair<Object*, Object*>> entries;
+    void trace(std::vector<Object*>& out) const override;
+    size_t bytes() const override { return kObjectBytes + 16 * entries.size(); }
+};
+
+struct Enum final : Object {
+    Object* source = nullptr;
+    int32_t pos = 0;
+    void trace(std::vector<Object*>& out) const override;
+};
+
+struct Rand final : Object {
+    int64_t seed = 0;
+};
+
+struct Bais final : Object {
+    std::vector<uint8_t> buf;
+    int64_t pos = 0;
+    size_t bytes() const override { return kObjectBytes + buf.size(); }
+};
+
+struct Baos final : Object {
+    std::vector<uint8_t> buf;
+    size_t bytes() const override { return kObjectBytes + buf.size(); }
+};
+
+struct Dis final : Object {
+    Object* inner = nullptr;
+    void trace(std::vector<Object*>& out) const override;
+};
+
+struct Dos final : Object {
+    Object* inner = nullptr;
+    void trace(std::vector<Object*>& out) const override;
+};
+
+struct ClassObj final : Object {
+    ClassInfo* of = nullptr;
+};
+
+struct ThreadObj final : Object {
+    Object* target = nullptr;
+    bool started = false;
+    void trace(std::vector<Object*>& out) const override;
+};
+
+// Kind 19: library classes that are only a name for static natives.
+struct PlainObject final : Object {};
+
+// Null unless `o` is a string.
+inline Str* asStr(Object* o) {
+    return (o && o->kind == Kind::Str) ? static_cast<Str*>(o) : nullptr;
+}
+
+}  // namespace zr

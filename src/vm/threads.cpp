@@ -1,0 +1,156 @@
+// The global interpreter lock, monitors and Java threads.
+//
+// One thread at a time runs Java code or touches VM state: the holder of the
+// global lock. A thread gives the lock up only when it waits (sleep, yield,
+// Object.wait, monitor contention) or, for the main thread, between frames.
+// `tctx` is cleared while a thread waits without the lock and restored when
+// it has the lock back.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "vm/host.h"
+#include "vm/log.h"
+#include "vm/vm.h"
+
+namespace zr {
+
+std::unordered_map<Object*, uint32_t> g_notifySeq;
+
+void Gil::lock() {
+    std::unique_lock<std::mutex> lk(m_);
+    if (!held_ && waiters_ == 0) {
+        held_ = true;
+        return;
+    }
+    // Queue behind every thread already waiting: a holder that releases and
+    // asks again at once gets the lock back only after them.
+    const uint64_t my = ticket_++;
+    waiters_++;
+    cv_.wait(lk, [&] { return !held_ && serving_ == my; });
+    serving_++;
+    waiters_--;
+    held_ = true;
+}
+
+void Gil::unlock() {
+    std::unique_lock<std::mutex> lk(m_);
+    held_ = false;
+    bool wake = waiters_ > 0;
+    lk.unlock();
+    if (wake) cv_.notify_all();
+}
+
+bool Gil::hasWaiters() const {
+    std::lock_guard<std::mutex> lk(m_);
+    return waiters_ > 0;
+}
+
+void VM::gilLock() {
+    gil.lock();
+    uint64_t me = host::threadId();
+    gilOwner = me;
+    if (me == mainThreadId && mainCtx) tctx = mainCtx;
+}
+
+void VM::gilUnlock() {
+    gilOwner = 0;
+    gil.unlock();
+}
+
+bool VM::isGilOwner() const { return gilOwner == host::threadId(); }
+
+void VM::sleepMs(int64_t ms) {
+    ThreadCtx* saved = tctx;
+    tctx = nullptr;
+    gilOwner = 0;
+    gil.unlock();
+    host::delayMs(ms > 0 ? uint32_t(std::min<int64_t>(ms, UINT32_MAX)) : 0);
+    gil.lock();
+    gilOwner = host::threadId();
+    tctx = saved;
+}
+
+void VM::monitorEnter(Object* obj) {
+    if (!obj) npe();
+    uint32_t me = tctx ? tctx->id : 0;
+    while (obj->monitorOwner != 0 && obj->monitorOwner != me) sleepMs(1);
+    obj->monitorOwner = me;
+    obj->monitorCount++;
+}
+
+void VM::monitorExit(Object* obj) {
+    if (!obj) npe();
+    if (obj->monitorCount > 0 && --obj->monitorCount == 0) obj->monitorOwner = 0;
+}
+
+namespace {
+
+struct ThreadStart {
+    VM* vm;
+    ThreadObj* t;
+};
+
+int javaThreadRunner(void* p) {
+    ThreadStart start = *static_cast<ThreadStart*>(p);
+    delete static_cast<ThreadStart*>(p);
+    VM& vm = *start.vm;
+    ThreadObj* t = start.t;
+
+    boot_log("[Thread] Iniciando execução de thread secundária J2ME...\n");
+    vm.gil.lock();
+    vm.gilOwner = host::threadId();
+    {
+        ThreadCtx ctx(vm.nextThreadId++);
+        tctx = &ctx;
+        vm.threads.push_back(&ctx);
+        boot_log("[Thread %u] GIL obtida, executando runnable: %s\n", ctx.id,
+                 t->target ? t->target->cls->name.c_str() : "null");
+        try {
+            Method* run = vm.findMethod(t->cls, "run:()V");
+            if (!run) vm.fatal("invokeVirtual: " + t->cls->name + ".run:()V");
+            Value args[1];
+            args[0].ref = t;
+            Value res{};
+            vm.invoke(run, args, &res);
+            boot_log("[Thread %u] Execução de run() finalizada normalmente.\n", ctx.id);
+        } catch (JavaThrow& e) {
+            boot_log("[Thread %u] Exceção Java não tratada: %s\n", ctx.id, describeThrowable(vm, e.obj).c_str());
+        } catch (std::exception& e) {
+            boot_log("[Thread %u] std::exception em thread: %s\n", ctx.id, e.what());
+        } catch (...) {
+            boot_log("[Thread %u] Exceção desconhecida em thread!\n", ctx.id);
+        }
+        std::erase(vm.threads, &ctx);
+        auto it = std::find(vm.roots.begin(), vm.roots.end(), static_cast<Object*>(t));
+        if (it != vm.roots.end()) vm.roots.erase(it);
+        vm.runningThreads--;
+        tctx = nullptr;
+        vm.gilOwner = 0;
+        vm.gil.unlock();
+    }
+    boot_log("[Thread] Thread secundária encerrada.\n");
+    return 0;
+}
+
+}  // namespace
+
+void VM::startThread(ThreadObj* t) {
+    if (t->started) throwNew("java/lang/IllegalStateException", "");
+    t->started = true;
+    roots.push_back(t);
+    boot_log("[startThread] Criando thread nativa SDL para runnable=%p (%s)...\n", static_cast<void*>(t->target),
+             t->target ? t->target->cls->name.c_str() : "none");
+    auto* start = new ThreadStart{this, t};
+    std::string err;
+    runningThreads++;
+    if (!host::startThread("ZR_JavaThread", 0x200000, javaThreadRunner, start, err)) {
+        runningThreads--;
+        delete start;
+        boot_log("[startThread] ERRO FATAL ao criar thread SDL: %s\n", err.c_str());
+        fatal("Falha ao criar thread: " + err);
+    }
+    boot_log("[startThread] Thread SDL criada e desanexada com sucesso!\n");
+}
+
+}  // namespace zr

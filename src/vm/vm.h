@@ -1,0 +1,203 @@
+// The virtual machine record and its operations: heap, class registry,
+// interpreter entry, collector, global lock and diagnostics.
+//
+// Everything here runs with the global interpreter lock held, except the
+// lock operations themselves, toUtf8/fromUtf8 and asStr.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "vm/classinfo.h"
+#include "vm/live_set.h"
+#include "vm/object.h"
+
+namespace zr {
+
+constexpr uint32_t kStackSlots = 0x40000;        // value stack of every thread (2 MiB)
+constexpr uint64_t kInitialGcThreshold = 0x6000000;
+
+// A Java exception in flight through native code.
+struct JavaThrow {
+    Object* obj;
+};
+
+// Raised by the class-file reader on a truncated file.
+struct ClassFormatError : std::exception {
+    std::string what_;
+    explicit ClassFormatError(std::string w) : what_(std::move(w)) {}
+    const char* what() const noexcept override { return what_.c_str(); }
+};
+
+struct CallFrame {
+    Method* method = nullptr;
+    int32_t pc = 0;  // offset of the instruction being executed
+};
+
+struct ThreadCtx {
+    std::vector<Value> stack;
+    uint64_t sp = 0;
+    uint32_t id = 0;
+    std::vector<CallFrame> frames;
+
+    // An exception leaving an interpreted method travels back to the calling
+    // interpreter here instead of as a native exception (VM::invoke turns it
+    // into a JavaThrow for native callers).
+    Object* pending = nullptr;
+    // Lowest native stack address at which a new Java frame may still start;
+    // deeper calls end in the Java Error "StackOverflow".
+    uintptr_t nativeLimit = 0;
+
+    explicit ThreadCtx(uint32_t id);
+};
+
+// The calling thread's context; non-null exactly while it runs Java code
+// under the global lock.
+extern thread_local ThreadCtx* tctx;
+
+// The global interpreter lock: non-recursive, and first-come first-served
+// among waiters, so a thread that releases it and asks again at once (a
+// yield, a short sleep, a monitor back-off) queues behind a thread already
+// waiting instead of winning it back: a busy game thread cannot starve the
+// frame loop.
+class Gil {
+public:
+    void lock();
+    void unlock();
+    bool hasWaiters() const;
+
+private:
+    friend struct VM;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    uint32_t waiters_ = 0;
+    uint64_t ticket_ = 0;   // next ticket to hand out to a waiter
+    uint64_t serving_ = 0;  // ticket allowed to take the lock next
+};
+
+struct VM {
+    std::string dataDir;
+    std::unordered_map<std::string, ClassInfo*> classes;
+    std::unordered_map<std::string, NativeFn> natives;
+    std::vector<Object*> objects;
+    LiveSet liveSet;
+    uint64_t allocBytes = 0;
+    uint64_t gcThreshold = kInitialGcThreshold;
+    std::vector<Object*> roots;
+    Gil gil;
+    std::vector<ThreadCtx*> threads;
+    uint32_t nextThreadId = 1;
+    // Java threads started and not yet finished (some may still be waiting
+    // for the lock and have no context in `threads` yet).
+    uint32_t runningThreads = 0;
+    std::unordered_map<std::string, std::string> appProperties;
+    ClassInfo* objectClass = nullptr;
+    ClassInfo* stringClass = nullptr;
+    ClassInfo* arrayClass = nullptr;
+    bool verbose = false;
+    std::atomic<uint64_t> gilOwner{0};  // read by other threads in isGilOwner
+    ThreadCtx* mainCtx = nullptr;
+    uint64_t mainThreadId = 0;
+
+    // Debug switch: collect before every allocation instruction, to find
+    // objects that native code holds without rooting them.
+    bool gcStress = false;
+    // Classes whose class file failed to parse (see defineClass).
+    std::vector<std::unique_ptr<ClassInfo>> rejectedClasses;
+
+    VM() = default;
+    VM(const VM&) = delete;
+    VM& operator=(const VM&) = delete;
+    ~VM();
+
+    // ---- heap (heap.cpp)
+    void track(Object* o);
+    template <class T> T* alloc(ClassInfo* cls, Kind kind) {
+        T* o = new T();
+        o->cls = cls;
+        o->kind = kind;
+        track(o);
+        return o;
+    }
+    Instance* newInstance(ClassInfo* cls);
+    Object* newObject(ClassInfo* cls);
+    Array* newArray(char elemType, int32_t length);
+    Array* newRefArray(int32_t length);
+    ClassObj* classObjOf(ClassInfo* cls);
+
+    // ---- class registry (classloader.cpp)
+    void init(const std::string& dataDir);
+    ClassInfo* findClass(const std::string& name);
+    ClassInfo* mustClass(const std::string& name);
+    Method* findMethod(ClassInfo* cls, const std::string& key);
+    Method* mustMethod(ClassInfo* cls, const std::string& key);
+    FieldInfo* findField(ClassInfo* cls, const std::string& key);
+    bool isSubclass(ClassInfo* a, ClassInfo* b);
+    bool isInstance(Object* obj, ClassInfo* cls);
+    void initClass(ClassInfo* cls);
+    // Parses a class file image into a registered class (exposed for tests).
+    ClassInfo* defineClass(const std::string& name, const std::vector<uint8_t>& bytes);
+
+    // ---- natives (natives/registry.cpp, midp/registry.cpp)
+    void registerNatives();
+    void registerMidp();
+
+    // ---- interpreter (interp.cpp)
+    void invoke(Method* m, Value* args, Value* result);
+    void invokeVirtual(Object* obj, const std::string& key, const Value* args, int n, Value* result);
+
+    // ---- collector (gc.cpp)
+    void maybeGC() {
+        if (allocBytes > gcThreshold || gcStress) gc();
+    }
+    void gc();
+
+    // ---- threads and lock (threads.cpp)
+    void gilLock();
+    void gilUnlock();
+    bool isGilOwner() const;
+    void sleepMs(int64_t ms);
+    void monitorEnter(Object* obj);
+    void monitorExit(Object* obj);
+    void startThread(ThreadObj* t);
+
+    // ---- strings, exceptions, diagnostics (strings.cpp)
+    Str* newStr(const std::u16string& s);
+    Str* newStrUtf8(const std::string& s);
+    Str* internStr(const std::u16string& s);
+    // The throwable `throwNew` raises, built without raising it.
+    Object* newThrowable(const std::string& cls, const std::string& msg);
+    [[noreturn]] void throwNew(const std::string& cls, const std::string& msg);
+    [[noreturn]] void npe();
+    void dumpStackTrace();
+    [[noreturn]] void fatal(const std::string& msg);
+};
+
+// Process-wide intern table: roots of the collector, never shrinks.
+extern std::unordered_map<std::u16string, Str*> g_interned;
+// Notification counters of Object.wait/notify.
+extern std::unordered_map<Object*, uint32_t> g_notifySeq;
+
+// When set, VM::fatal calls it first; a tool or test that must survive a
+// fatal error throws from it. Unset in the game.
+extern void (*g_fatalHook)(const std::string& message);
+
+std::u16string fromUtf8(const std::string& s);
+std::u16string fromUtf8(const uint8_t* p, size_t n);
+std::string toUtf8(const std::u16string& s);
+std::string toUtf8(const char16_t* p, size_t n);
+
+std::string describeThrowable(VM& vm, Object* t);
+// UTF-8 text of a string object; empty for anything else.
+std::string getStrUtf8(Object* o);
+uint64_t nowMs();
+
+}  // namespace zr

@@ -1,0 +1,7 @@
+package java.lang;
+
+public final class Class {
+    private Class() {}
+    public native java.io.InputStream getResourceAsStream(String name);
+    public native String getName();
+}

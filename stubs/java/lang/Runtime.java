@@ -1,0 +1,7 @@
+package java.lang;
+
+public class Runtime {
+    private Runtime() {}
+    public static native Runtime getRuntime();
+    public native void gc();
+}
