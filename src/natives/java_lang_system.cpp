@@ -80,16 +80,11 @@ static void Integer_parseInt_radix(VM& vm, Value* args, Value* result) {
 // ---- Runtime
 
 static void Runtime_getRuntime(VM& vm, Value*, Value* result) {
-    // One object for the whole run, kept alive as a root. A later VM (tools
-    // build several) gets its own.
-    static Object* s_runtime = nullptr;
-    static VM* s_owner = nullptr;
-    if (!s_runtime || s_owner != &vm) {
-        s_runtime = vm.alloc<PlainObject>(vm.mustClass("java/lang/Runtime"), Kind::Plain);
-        s_owner = &vm;
-        vm.roots.push_back(s_runtime);
+    if (!vm.runtimeObj) {
+        vm.runtimeObj = vm.alloc<PlainObject>(vm.mustClass("java/lang/Runtime"), Kind::Plain);
+        vm.roots.push_back(vm.runtimeObj);
     }
-    result->ref = s_runtime;
+    result->ref = vm.runtimeObj;
 }
 
 static void Runtime_gc(VM& vm, Value*, Value*) { vm.gc(); }

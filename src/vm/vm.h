@@ -110,6 +110,8 @@ struct VM {
     // Debug switch: collect before every allocation instruction, to find
     // objects that native code holds without rooting them.
     bool gcStress = false;
+    // The one java/lang/Runtime object, rooted once created.
+    Object* runtimeObj = nullptr;
     // Classes whose class file failed to parse (see defineClass).
     std::vector<std::unique_ptr<ClassInfo>> rejectedClasses;
 

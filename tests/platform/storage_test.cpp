@@ -1,0 +1,303 @@
+// Storage directory rules, the settings file and the asset reader.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+using namespace zr;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+// A fresh temporary directory, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/zr_test_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// Sets an environment variable (or unsets it for nullptr) for one scope.
+struct EnvVar {
+    std::string name;
+    std::string old;
+    bool had;
+    EnvVar(const char* n, const char* value) : name(n) {
+        const char* o = getenv(n);
+        had = o != nullptr;
+        if (had) old = o;
+        if (value) setenv(n, value, 1);
+        else unsetenv(n);
+    }
+    ~EnvVar() {
+        if (had) setenv(name.c_str(), old.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+// Runs a test inside a temporary working directory.
+struct InDir {
+    fs::path old = fs::current_path();
+    explicit InDir(const fs::path& p) { fs::current_path(p); }
+    ~InDir() { fs::current_path(old); }
+};
+
+std::string asText(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+TEST(StorageDir, FollowsTheEnvironmentInOrder) {
+    TempDir tmp;
+    {
+        EnvVar xdg("XDG_DATA_HOME", tmp.path.c_str());
+        EnvVar home("HOME", "/nonexistent-home");
+        EXPECT_EQ(Platform::getStorageDir(), tmp.path.string() + "/ember_saga");
+        EXPECT_TRUE(fs::is_directory(tmp.path / "ember_saga"));
+    }
+    {
+        EnvVar xdg("XDG_DATA_HOME", "");
+        EnvVar home("HOME", tmp.path.c_str());
+        EXPECT_EQ(Platform::getStorageDir(), tmp.path.string() + "/.local/share/ember_saga");
+    }
+    {
+        EnvVar xdg("XDG_DATA_HOME", nullptr);
+        EnvVar home("HOME", "");
+        EXPECT_EQ(Platform::getStorageDir(), "/tmp/ember_saga");
+    }
+}
+
+TEST(StorageDir, RmsDirIsCreatedWithItsParents) {
+    TempDir tmp;
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    EnvVar home("HOME", tmp.path.c_str());
+    EXPECT_EQ(Platform::getRmsDir(nullptr), tmp.path.string() + "/.local/share/ember_saga/rms");
+    EXPECT_TRUE(fs::is_directory(tmp.path / ".local/share/ember_saga/rms"));
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    EnvVar xdg{"XDG_DATA_HOME", tmp.path.c_str()};
+    fs::path file = tmp.path / "ember_saga" / "zr_settings.ini";
+
+    void SetUp() override { resetSettingsToDefaults(); }
+    void TearDown() override {
+        resetSettingsToDefaults();
+        s_window = nullptr;
+    }
+    void load(const std::string& text) {
+        writeFile(file, text);
+        loadSettings();
+    }
+};
+
+TEST_F(SettingsTest, ReaderAcceptsOnlyValidValuesPerKey) {
+    struct Case {
+        const char* text;
+        std::string lang;
+        int bezel, fps, aspect;
+        bool fullscreen;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"[Video]\nbezel_mode=1\ntarget_fps=30\naspect_mode=2\nfullscreen=1\nwindow_w=800\nwindow_h=600\n"
+         "[Localization]\nlanguage=en\n",
+         "en", 1, 30, 2, true, 800, 600},
+        {"language=fr\n", "pt", 2, 15, 0, false, 0, 0},
+        {"language=pt_br\n", "pt", 2, 15, 0, false, 0, 0},
+        {"language=es\nlanguage=it\n", "it", 2, 15, 0, false, 0, 0},  // the later line wins
+        {"target_fps=60\n", "pt", 2, 15, 0, false, 0, 0},
+        {"target_fps=30\ntarget_fps=7\n", "pt", 2, 15, 0, false, 0, 0},
+        {"bezel_mode=-1\nbezel_mode=3\n", "pt", 2, 15, 0, false, 0, 0},
+        {"bezel_mode=0\nbezel_mode=3\n", "pt", 0, 15, 0, false, 0, 0},
+        {"aspect_mode=1\naspect_mode=5\n", "pt", 2, 15, 1, false, 0, 0},
+        {"fullscreen=-4\n", "pt", 2, 15, 0, true, 0, 0},
+        {"window_w=200\nwindow_h=400\n", "pt", 2, 15, 0, false, 0, 400},
+        {"window_w=240\nwindow_h=319\n", "pt", 2, 15, 0, false, 240, 0},
+        {"; comment\n\n[Other]\nunknown=3\nbezel_mode = 1\nlanguage=\n", "pt", 2, 15, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        resetSettingsToDefaults();
+        load(c.text);
+        EXPECT_EQ(s_currentLanguage, c.lang);
+        EXPECT_EQ(s_bezelMode, c.bezel);
+        EXPECT_EQ(s_targetFps, c.fps);
+        EXPECT_EQ(s_aspectMode, c.aspect);
+        EXPECT_EQ(s_isFullscreen, c.fullscreen);
+        EXPECT_EQ(s_savedWinW, c.w);
+        EXPECT_EQ(s_savedWinH, c.h);
+    }
+}
+
+TEST_F(SettingsTest, MissingFileKeepsDefaults) {
+    s_bezelMode = 1;
+    loadSettings();
+    EXPECT_EQ(s_bezelMode, 1);
+    EXPECT_EQ(s_currentLanguage, "pt");
+}
+
+TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
+    s_bezelMode = 0;
+    s_targetFps = 30;
+    s_aspectMode = 1;
+    s_currentLanguage = "es";
+    s_savedWinW = 1024;
+    s_savedWinH = 768;
+    saveSettings();
+    EXPECT_EQ(readFile(file),
+              "[Video]\nbezel_mode=0\ntarget_fps=30\naspect_mode=1\nfullscreen=0\nwindow_w=1024\nwindow_h=768\n"
+              "[Localization]\nlanguage=es\n");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    resetSettingsToDefaults();
+    loadSettings();
+    EXPECT_EQ(s_bezelMode, 0);
+    EXPECT_EQ(s_targetFps, 30);
+    EXPECT_EQ(s_aspectMode, 1);
+    EXPECT_EQ(s_currentLanguage, "es");
+    EXPECT_EQ(s_savedWinW, 1024);
+}
+
+TEST_F(SettingsTest, WindowSizeLinesOmittedWithoutASize) {
+    saveSettings();
+    EXPECT_EQ(readFile(file),
+              "[Video]\nbezel_mode=2\ntarget_fps=15\naspect_mode=0\nfullscreen=0\n[Localization]\nlanguage=pt\n");
+}
+
+TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("t", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    s_window = w;
+
+    s_savedWinW = 800;
+    s_savedWinH = 600;
+    s_isFullscreen = true;
+    saveSettings();
+    EXPECT_NE(readFile(file).find("fullscreen=1\nwindow_w=800\nwindow_h=600\n"), std::string::npos);
+
+    s_savedWinW = s_savedWinH = 0;
+    saveSettings();
+    EXPECT_EQ(readFile(file).find("window_w"), std::string::npos);
+
+    // Windowed: the window's own size is what counts.
+    s_isFullscreen = false;
+    saveSettings();
+    EXPECT_NE(readFile(file).find("fullscreen=0\nwindow_w=1280\nwindow_h=720\n"), std::string::npos);
+
+    s_window = nullptr;
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
+    s_bezelMode = 1;
+    saveSettings();
+    std::string before = readFile(file);
+    // A directory where the temporary file would go makes the save fail.
+    fs::create_directory(file.string() + ".tmp");
+    s_bezelMode = 0;
+    saveSettings();
+    EXPECT_EQ(readFile(file), before);
+}
+
+class AssetTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    InDir cwd{tmp.path};
+    void SetUp() override { resetSettingsToDefaults(); }
+    void TearDown() override { resetSettingsToDefaults(); }
+};
+
+TEST_F(AssetTest, SearchOrderAndPrefixes) {
+    writeFile("a.txt", "cwd");
+    writeFile("assets/b.txt", "assets");
+    writeFile("reference/extracted/c.txt", "ref");
+    writeFile("assets/a.txt", "shadowed");
+    EXPECT_EQ(asText(Platform::readAsset("a.txt")), "cwd");
+    EXPECT_EQ(asText(Platform::readAsset("///a.txt")), "cwd");
+    EXPECT_EQ(asText(Platform::readAsset("\\a.txt")), "cwd");
+    EXPECT_EQ(asText(Platform::readAsset("./a.txt")), "cwd");
+    EXPECT_EQ(asText(Platform::readAsset("b.txt")), "assets");
+    EXPECT_EQ(asText(Platform::readAsset("c.txt")), "ref");
+    EXPECT_TRUE(Platform::readAsset("missing.txt").empty());
+    EXPECT_TRUE(Platform::readAsset("").empty());
+
+    // From a subdirectory: "../assets/" comes before "../".
+    writeFile("d.txt", "parent");
+    fs::create_directory("sub");
+    InDir inner(tmp.path / "sub");
+    EXPECT_EQ(asText(Platform::readAsset("a.txt")), "shadowed");
+    EXPECT_EQ(asText(Platform::readAsset("b.txt")), "assets");
+    EXPECT_EQ(asText(Platform::readAsset("c.txt")), "ref");  // "../reference/extracted/"
+    EXPECT_EQ(asText(Platform::readAsset("d.txt")), "parent");
+}
+
+TEST_F(AssetTest, LanguageRedirection) {
+    writeFile("t/com.tdf", "plain");
+    writeFile("assets/t/com.tdf", "assets-plain");
+    writeFile("lang/en/t/com.tdf", "english");
+    writeFile("lang/pt_br/itm/i.dat", "portugues");
+
+    s_currentLanguage = "en";
+    EXPECT_EQ(asText(Platform::readAsset("/t/com.tdf")), "english");
+    // The prefix is stripped for the language test only.
+    EXPECT_EQ(asText(Platform::readAsset("assets/t/com.tdf")), "english");
+    EXPECT_EQ(asText(Platform::readAsset("reference/extracted/t/com.tdf")), "english");
+
+    s_currentLanguage = "es";  // no Spanish file: the plain search
+    EXPECT_EQ(asText(Platform::readAsset("/t/com.tdf")), "plain");
+    EXPECT_EQ(asText(Platform::readAsset("assets/t/com.tdf")), "assets-plain");
+
+    s_currentLanguage = "pt";
+    EXPECT_EQ(asText(Platform::readAsset("itm/i.dat")), "portugues");
+}
+
+TEST_F(AssetTest, ZeroLengthFilesAreAbsent) {
+    writeFile("empty.bin", "");
+    EXPECT_TRUE(Platform::readAsset("empty.bin").empty());
+    // A zero-length language file falls back to the plain one.
+    writeFile("lang/en/m/m/map", "");
+    writeFile("m/m/map", "plain map");
+    s_currentLanguage = "en";
+    EXPECT_EQ(asText(Platform::readAsset("m/m/map")), "plain map");
+    // A zero-length file found first ends the search empty.
+    writeFile("z.bin", "");
+    writeFile("assets/z.bin", "later");
+    EXPECT_TRUE(Platform::readAsset("z.bin").empty());
+}
+
+TEST_F(AssetTest, AbsoluteNamesAreFound) {
+    writeFile("abs/file.txt", "absolute");
+    EXPECT_EQ(asText(Platform::readAsset((tmp.path / "abs/file.txt").string())), "absolute");
+    // A directory is not an asset.
+    fs::create_directories("dir.class");
+    EXPECT_TRUE(Platform::readAsset("dir.class").empty());
+}
+
+TEST(ExecutablePath, StoredAsGiven) {
+    Platform::setExecutablePath("/opt/ember/ember_saga");
+    EXPECT_EQ(Platform::getExecutablePath(), "/opt/ember/ember_saga");
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# run_diff.sh ZR_RUN JAVA CLASSDIR MAIN: runs one program on this VM and on
+# the JDK over the same class files; their outputs and exit statuses must
+# agree. Our VM's own diagnostic lines (array-index reports and stack dumps
+# on standard output) are not part of the program's output.
+set -u
+zr_run=$1 java=$2 dir=$3 main=$4
+ours=$(mktemp) theirs=$(mktemp)
+trap 'rm -f "$ours" "$theirs"' EXIT
+
+"$zr_run" "$dir" "$main" 2>/dev/null \
+  | grep -v -E '^\[AIOOBE\] in |^\[Active Java Call Stack\] |^\[Stack Trace\] |^  at .* \(pc=-?[0-9]+\)$' > "$ours"
+ours_rc=${PIPESTATUS[0]}
+"$java" -Xshare:auto -cp "$dir" "$main" > "$theirs" 2>/dev/null
+theirs_rc=$?
+
+if ! diff -u --label "java $main" --label "zr_run $main" "$theirs" "$ours"; then
+  echo "output differs"
+  exit 1
+fi
+if [ "$ours_rc" -ne "$theirs_rc" ]; then
+  echo "exit status differs: java $theirs_rc, zr_run $ours_rc"
+  exit 1
+fi
+echo "$(wc -l < "$ours") lines agree"

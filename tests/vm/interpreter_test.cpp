@@ -1,0 +1,208 @@
+// The interpreter over compiler output and hand-assembled code.
+
+#include <gtest/gtest.h>
+
+#include "support/test_vm.h"
+
+using namespace zr;
+using namespace zr::test;
+
+TEST(Interpreter, StaticInitialisationOrder) {
+    TestVM t;
+    ClassInfo* c = t.vm.mustClass("InitOrder");
+    EXPECT_EQ(c->initState, 0u);
+    Value r = t.call("InitOrder", "run:()Ljava/lang/String;");
+    EXPECT_EQ(TestVM::str(r), "base;derived(42);run:14,15,init-order,1234567890123");
+    EXPECT_EQ(c->initState, 2u);
+    EXPECT_EQ(c->super->initState, 2u);
+    // The String constant is the interned string.
+    FieldInfo* name = t.vm.findField(c, "NAME:Ljava/lang/String;");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(c->statics[name->slot].ref, t.vm.internStr(u"init-order"));
+}
+
+TEST(Interpreter, VirtualAndInterfaceDispatch) {
+    TestVM t;
+    int32_t expect = 0;
+    const int areas[] = {9, 10, 3, 4};
+    for (int i = 0; i < 9; i++) expect = int32_t(uint32_t(expect) * 31 + uint32_t(areas[i % 4]));
+    EXPECT_EQ(t.call("Dispatch", "alternate:(I)I", {I(9)}).i, expect);
+    EXPECT_EQ(t.call("Dispatch", "virtualChain:()I").i, (400 + 4) + (300 + 6 * 2));
+    EXPECT_EQ(TestVM::str(t.call("Dispatch", "superCall:()Ljava/lang/String;")), "child>parent");
+}
+
+TEST(Interpreter, IntegerAndLongArithmetic) {
+    TestVM t;
+    const int32_t kMin = INT32_MIN;
+    struct Case {
+        const char* key;
+        int32_t a, b, expect;
+    };
+    const Case ints[] = {
+        {"div:(II)I", kMin, -1, kMin}, {"rem:(II)I", kMin, -1, 0},       {"div:(II)I", -7, 2, -3},
+        {"rem:(II)I", -7, 2, -1},      {"shl:(II)I", 1, 33, 2},          {"shr:(II)I", -16, 2, -4},
+        {"shr:(II)I", -16, 34, -4},    {"ushr:(II)I", -16, 28, 15},      {"mul:(II)I", 0x10000, 0x10000, 0},
+        {"conv:(I)I", 0x1FF80, 0, -128 + 0xFF80 + -128},
+    };
+    for (const Case& c : ints) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(t.call("Arith", c.key, {I(c.a), I(c.b)}).i, c.expect);
+    }
+    EXPECT_EQ(t.call("Arith", "neg:(I)I", {I(kMin)}).i, kMin);
+    EXPECT_EQ(t.call("Arith", "iinc:(I)I", {I(5)}).i, 102);
+    EXPECT_EQ(t.call("Arith", "l2i:(J)I", {L(0x1234567887654321LL), L(0)}).i, int32_t(0x87654321));
+
+    const int64_t lMin = INT64_MIN;
+    EXPECT_EQ(t.call("Arith", "ldiv:(JJ)J", {L(lMin), L(0), L(-1), L(0)}).j, lMin);
+    EXPECT_EQ(t.call("Arith", "lrem:(JJ)J", {L(lMin), L(0), L(-1), L(0)}).j, 0);
+    EXPECT_EQ(t.call("Arith", "lshl:(JI)J", {L(1), L(0), I(65)}).j, 2);
+    EXPECT_EQ(t.call("Arith", "lshr:(JI)J", {L(-256), L(0), I(4)}).j, -16);
+    EXPECT_EQ(t.call("Arith", "lushr:(JI)J", {L(-1), L(0), I(60)}).j, 15);
+    EXPECT_EQ(t.call("Arith", "lmul:(JJ)J", {L(1LL << 40), L(0), L(1LL << 30), L(0)}).j, 0);
+    EXPECT_EQ(t.call("Arith", "cmp:(JJ)I", {L(-5), L(0), L(3), L(0)}).i, -1);
+    EXPECT_EQ(t.call("Arith", "cmp:(JJ)I", {L(1LL << 40), L(0), L(3), L(0)}).i, 1);
+
+    EXPECT_EQ(t.callCatching("Arith", "div:(II)I", {I(1), I(0)}), "java.lang.ArithmeticException: / by zero");
+    EXPECT_EQ(t.callCatching("Arith", "lrem:(JJ)J", {L(1), L(0), L(0), L(0)}), "java.lang.ArithmeticException: / by zero");
+}
+
+TEST(Interpreter, SwitchesAtEveryAlignment) {
+    TestVM t;
+    // Reference value computed by the JDK on the same class file.
+    int32_t sum = 0;
+    auto tsw = [](int k, int a) { return (k >= 1 && k <= 4) ? k * 10 + a : -1; };
+    for (int k = -1; k <= 5; k++)
+        sum = int32_t(uint32_t(sum) * 7 + uint32_t(tsw(k, 0) + tsw(k, 1) + tsw(k, 100) + tsw(k, 1000)));
+    auto lsw = [](int k, int a) { return k == -1000 ? 1 + a : k == 7 ? 2 + a : k == 100000 ? 3 + a : a; };
+    for (int k : {-1000, 7, 100000, 0, -5})
+        sum = int32_t(uint32_t(sum) * 5 + uint32_t(lsw(k, 0) + lsw(k, 5) + lsw(k, 500) + lsw(k, 5000)));
+    EXPECT_EQ(t.call("Switches", "all:()I").i, sum);
+}
+
+TEST(Interpreter, ExceptionsAcrossFrames) {
+    TestVM t;
+    // Odd i throw (code 1): 1000 each; even i add i + 2i + 0.
+    int32_t expect = 0;
+    for (int i = 0; i < 100000; i++) expect += (i & 1) ? 1000 : 3 * i;
+    EXPECT_EQ(t.call("Exceptions", "caughtInLoop:(I)I", {I(100000)}).i, expect);
+    EXPECT_EQ(TestVM::str(t.call("Exceptions", "crossFrames:()Ljava/lang/String;")), "boom 1");
+    EXPECT_EQ(TestVM::str(t.call("Exceptions", "finallyOrder:()Ljava/lang/String;")), "afc");
+    EXPECT_EQ(TestVM::str(t.call("Exceptions", "builtins:()Ljava/lang/String;")),
+              "/ by zero;java/lang/String;-3;npe;");
+    EXPECT_EQ(t.callCatching("Exceptions", "uncaught:(I)I", {I(5)}), "Boom: boom 5");
+    // Frames and stack are unwound after an uncaught exception.
+    EXPECT_TRUE(t.ctx->frames.empty());
+    EXPECT_EQ(t.ctx->sp, 0u);
+}
+
+TEST(Interpreter, DeepRecursionEndsInStackOverflowError) {
+    TestVM t;
+    EXPECT_EQ(TestVM::str(t.call("Exceptions", "overflow:()Ljava/lang/String;")), "StackOverflow@deep");
+    EXPECT_TRUE(t.ctx->frames.empty());
+}
+
+TEST(Interpreter, ArraysCloneAndMultianewarray) {
+    TestVM t;
+    VM& vm = t.vm;
+    Array* m = static_cast<Array*>(t.call("Arrays2", "multi:()[[I").ref);
+    ASSERT_EQ(m->elemType, 'L');
+    ASSERT_EQ(m->length, 2);
+    Array* r0 = static_cast<Array*>(m->refs()[0]);
+    Array* r1 = static_cast<Array*>(m->refs()[1]);
+    EXPECT_NE(r0, r1);
+    EXPECT_EQ(r0->elemType, 'I');
+    EXPECT_EQ(r0->length, 3);
+    EXPECT_EQ(r1->length, 3);
+
+    Array* m3 = static_cast<Array*>(t.call("Arrays2", "multi3:()[[[Ljava/lang/String;").ref);
+    Array* inner = static_cast<Array*>(m3->refs()[1]);
+    EXPECT_EQ(inner->elemType, 'L');
+    EXPECT_EQ(inner->length, 2);
+    EXPECT_EQ(inner->refs()[0], nullptr);
+
+    Array* src = vm.newArray('I', 4);
+    for (int i = 0; i < 4; i++) src->as<int32_t>()[i] = i * 11;
+    vm.roots.push_back(src);
+    Array* copy = static_cast<Array*>(t.call("Arrays2", "cloned:([I)[I", {R(src)}).ref);
+    ASSERT_NE(copy, src);
+    EXPECT_EQ(copy->length, 4);
+    EXPECT_EQ(copy->as<int32_t>()[3], 33);
+    copy->as<int32_t>()[0] = 99;
+    EXPECT_EQ(src->as<int32_t>()[0], 0);
+
+    Array* l = static_cast<Array*>(t.call("Arrays2", "longs:()[J").ref);
+    EXPECT_EQ(l->as<int64_t>()[0], -1);
+    EXPECT_EQ(l->as<int64_t>()[1], 1LL << 62);
+    EXPECT_EQ(l->as<int64_t>()[2], -2);
+    EXPECT_EQ(t.call("Arrays2", "elements:()I").i, -56 + 65535 + (40000 - 65536) + 1);
+    EXPECT_EQ(t.call("Arrays2", "isArray:(Ljava/lang/Object;)Z", {R(src)}).i, 1);
+    EXPECT_EQ(t.call("Arrays2", "isArray:(Ljava/lang/Object;)Z", {R(vm.newStrUtf8("x"))}).i, 0);
+}
+
+TEST(Interpreter, UnsupportedInstructionsFailWhenReached) {
+    TestVM t(fixtureDir("jasmin"));
+    // Loading the class and running its other methods is fine.
+    EXPECT_EQ(t.call("Unsupported", "skipsFloat:()I").i, 9);
+    struct Case {
+        const char* key;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"floatAdd:()I", "opcode não suportado 12 em Unsupported.floatAdd()I pc=2"},
+        {"wideLoad:()I", "opcode não suportado 196 em Unsupported.wideLoad()I pc=0"},
+        {"jsrUse:()I", "opcode não suportado 168 em Unsupported.jsrUse()I pc=0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            t.call("Unsupported", c.key);
+            ADD_FAILURE() << c.key << " ran";
+        } catch (FatalError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        t.ctx->frames.clear();
+        t.ctx->sp = 0;
+    }
+}
+
+TEST(Interpreter, UnusualExceptionTables) {
+    TestVM t(fixtureDir("jasmin"));
+    EXPECT_EQ(t.call("OddHandlers", "catchAllFirst:()I").i, 11);
+    EXPECT_EQ(t.call("OddHandlers", "selfCovering:()I").i, 3);
+}
+
+TEST(Interpreter, InvokeWithoutContext) {
+    TestVM t;
+    ClassInfo* str = t.vm.mustClass("java/lang/String");
+    Method* length = t.vm.findMethod(str, "length:()I");
+    ASSERT_NE(length, nullptr);
+    ThreadCtx* saved = tctx;
+    tctx = nullptr;
+    Value args[1];
+    args[0].ref = t.vm.newStrUtf8("four");
+    Value res;
+    t.vm.invoke(length, args, &res);  // a native needs no context
+    EXPECT_EQ(res.i, 4);
+    Method* run = t.vm.mustMethod(t.vm.mustClass("Arith"), "neg:(I)I");
+    args[0].i = 3;
+    EXPECT_THROW(t.vm.invoke(run, args, &res), FatalError);
+    tctx = saved;
+}
+
+TEST(Interpreter, FatalMessagesOfLookups) {
+    TestVM t;
+    auto fatalOf = [&](auto fn) -> std::string {
+        try {
+            fn();
+        } catch (FatalError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(fatalOf([&] { t.vm.mustClass("no/Such"); }), "classe não encontrada: no/Such");
+    EXPECT_EQ(fatalOf([&] { t.vm.mustMethod(t.vm.objectClass, "hashCode:()I"); }),
+              "método não encontrado: java/lang/Object.hashCode:()I");
+    EXPECT_EQ(fatalOf([&] { t.vm.mustMethod(t.vm.mustClass("java/lang/String"), "indexOf:(II)I"); }),
+              "método não encontrado: java/lang/String.indexOf:(II)I");
+    EXPECT_EQ(fatalOf([&] { t.vm.invokeVirtual(t.vm.newStrUtf8("x"), "nope:()V", nullptr, 0, nullptr); }),
+              "invokeVirtual: java/lang/String.nope:()V");
+}
