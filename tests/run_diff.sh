@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # run_diff.sh ZR_RUN JAVA CLASSDIR MAIN: runs one program on this VM and on
 # the JDK over the same class files; their outputs and exit statuses must
-# agree. Our VM's own diagnostic lines (array-index reports and stack dumps
-# on standard output) are not part of the program's output.
+# agree (the runner keeps the VM's own log lines on standard error).
 set -u
 zr_run=$1 java=$2 dir=$3 main=$4
 ours=$(mktemp) theirs=$(mktemp)
 trap 'rm -f "$ours" "$theirs"' EXIT
 
-"$zr_run" "$dir" "$main" 2>/dev/null \
-  | grep -v -E '^\[AIOOBE\] in |^\[Active Java Call Stack\] |^\[Stack Trace\] |^  at .* \(pc=-?[0-9]+\)$' > "$ours"
-ours_rc=${PIPESTATUS[0]}
+"$zr_run" "$dir" "$main" > "$ours" 2>/dev/null
+ours_rc=$?
 "$java" -Xshare:auto -cp "$dir" "$main" > "$theirs" 2>/dev/null
 theirs_rc=$?
 

@@ -1,7 +1,8 @@
 // zr_run CLASSDIR CLASS [ARGS...]
 //
 // Runs `public static void main(String[])` of CLASS from the class files in
-// CLASSDIR on this VM, without window or audio. The run ends when main has
+// CLASSDIR on this VM, without window or audio. Standard output carries only
+// what the program prints; the VM's own log lines go to standard error. The run ends when main has
 // returned and every Java thread it started has finished. Exit status: 0
 // after a normal end, 1 after an uncaught exception in main (its
 // description goes to standard error), 2 after a fatal VM error.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "vm/host.h"
+#include "vm/log.h"
 #include "vm/vm.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     host::setFatalMessageBoxEnabled(false);
+    bootLogToStderr(true);
 
     VM& vm = *new VM();  // threads may outlive main; the process ends with it
     vm.init(argv[1]);

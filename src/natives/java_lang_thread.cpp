@@ -37,24 +37,9 @@ static void Thread_sleep(VM& vm, Value* args, Value*) {
 
 static void Thread_yield(VM& vm, Value*, Value*) { vm.sleepMs(0); }
 
-static void Object_wait(VM& vm, Value* args, Value*) {
-    Object* self = nonNull(vm, args[0].ref);
-    int64_t timeout = args[1].j;
-    const uint32_t seen = g_notifySeq[self];
-    const uint32_t count = self->monitorCount;
-    self->monitorOwner = 0;
-    self->monitorCount = 0;
-    const uint64_t start = nowMs();
-    for (;;) {
-        if (g_notifySeq[self] != seen) break;
-        if (timeout > 0 && int64_t(nowMs() - start) >= timeout) break;
-        vm.sleepMs(1);
-    }
-    vm.monitorEnter(self);
-    self->monitorCount = count ? count : 1;
-}
+static void Object_wait(VM& vm, Value* args, Value*) { vm.waitOn(nonNull(vm, args[0].ref), args[1].j); }
 
-static void Object_notify(VM& vm, Value* args, Value*) { g_notifySeq[nonNull(vm, args[0].ref)]++; }
+static void Object_notify(VM& vm, Value* args, Value*) { vm.notifyAllOf(nonNull(vm, args[0].ref)); }
 
 static const NativeEntry kThreadNatives[] = {
     {"java/lang/Object.wait:(J)V", Object_wait},

@@ -6,13 +6,15 @@
 namespace zr {
 
 static FILE* s_bootLog = nullptr;
+static bool s_toStderr = false;
 
 void boot_log(const char* fmt, ...) {
+    if (!fmt) return;
     va_list ap;
     va_start(ap, fmt);
     va_list copy;
     va_copy(copy, ap);
-    vfprintf(stdout, fmt, ap);
+    vfprintf(s_toStderr ? stderr : stdout, fmt, ap);
     if (s_bootLog) {
         vfprintf(s_bootLog, fmt, copy);
         fflush(s_bootLog);
@@ -38,4 +40,8 @@ void bootLogFlush() {
 
 bool bootLogIsOpen() { return s_bootLog != nullptr; }
 
+}  // namespace zr
+
+namespace zr {
+void bootLogToStderr(bool enabled) { s_toStderr = enabled; }
 }  // namespace zr

@@ -13,5 +13,8 @@ bool bootLogOpen(const char* path);
 void bootLogClose();
 void bootLogFlush();
 bool bootLogIsOpen();
+// Tools whose standard output belongs to the program they run (the headless
+// runner) send the log's console copy to standard error instead.
+void bootLogToStderr(bool enabled);
 
 }  // namespace zr

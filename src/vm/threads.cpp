@@ -7,6 +7,7 @@
 // it has the lock back.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "vm/host.h"
@@ -71,17 +72,86 @@ void VM::sleepMs(int64_t ms) {
     tctx = saved;
 }
 
+// Threads that wait for a monitor or a notification block here, with the
+// global lock released, until something they may be waiting for changes: a
+// monitor is freed or an object is notified. They then take the lock back
+// and look again. Same outcome as polling every millisecond, without the
+// wake-ups.
+namespace {
+std::mutex s_waitMutex;
+std::condition_variable s_waitCv;
+uint64_t s_waitGeneration = 0;  // bumped at every change, under s_waitMutex
+uint32_t s_blocked = 0;         // threads inside blockUntilChange (lock held to read)
+}  // namespace
+
+static void signalChange() {
+    std::lock_guard<std::mutex> lk(s_waitMutex);
+    s_waitGeneration++;
+    if (s_blocked) s_waitCv.notify_all();
+}
+
+// Called with the global lock held; returns with it held again. `deadlineMs`
+// (wall clock, 0 = none) bounds the wait.
+static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
+    uint64_t seen;
+    {
+        std::lock_guard<std::mutex> lk(s_waitMutex);
+        seen = s_waitGeneration;
+        s_blocked++;
+    }
+    ThreadCtx* saved = tctx;
+    tctx = nullptr;
+    vm.gilOwner = 0;
+    vm.gil.unlock();
+    {
+        std::unique_lock<std::mutex> lk(s_waitMutex);
+        auto changed = [&] { return s_waitGeneration != seen; };
+        if (deadlineMs == 0) {
+            s_waitCv.wait(lk, changed);
+        } else {
+            uint64_t now = nowMs();
+            if (now < deadlineMs) s_waitCv.wait_for(lk, std::chrono::milliseconds(deadlineMs - now), changed);
+        }
+        s_blocked--;
+    }
+    vm.gil.lock();
+    vm.gilOwner = host::threadId();
+    tctx = saved;
+}
+
 void VM::monitorEnter(Object* obj) {
     if (!obj) npe();
     uint32_t me = tctx ? tctx->id : 0;
-    while (obj->monitorOwner != 0 && obj->monitorOwner != me) sleepMs(1);
+    while (obj->monitorOwner != 0 && obj->monitorOwner != me) blockUntilChange(*this, 0);
     obj->monitorOwner = me;
     obj->monitorCount++;
 }
 
 void VM::monitorExit(Object* obj) {
     if (!obj) npe();
-    if (obj->monitorCount > 0 && --obj->monitorCount == 0) obj->monitorOwner = 0;
+    if (obj->monitorCount > 0 && --obj->monitorCount == 0) {
+        obj->monitorOwner = 0;
+        signalChange();
+    }
+}
+
+void VM::waitOn(Object* obj, int64_t timeoutMs) {
+    if (!obj) npe();
+    const uint32_t seen = g_notifySeq[obj];
+    const uint32_t count = obj->monitorCount;
+    obj->monitorOwner = 0;
+    obj->monitorCount = 0;
+    signalChange();  // the monitor is free for others now
+    const uint64_t deadline = timeoutMs > 0 ? nowMs() + uint64_t(timeoutMs) : 0;
+    while (g_notifySeq[obj] == seen && (deadline == 0 || nowMs() < deadline)) blockUntilChange(*this, deadline);
+    monitorEnter(obj);
+    obj->monitorCount = count ? count : 1;
+}
+
+void VM::notifyAllOf(Object* obj) {
+    if (!obj) npe();
+    g_notifySeq[obj]++;
+    signalChange();
 }
 
 namespace {

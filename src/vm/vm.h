@@ -109,7 +109,11 @@ struct VM {
 
     // Debug switch: collect before every allocation instruction, to find
     // objects that native code holds without rooting them.
+#ifdef ZR_GC_STRESS
+    bool gcStress = true;
+#else
     bool gcStress = false;
+#endif
     // The one java/lang/Runtime object, rooted once created.
     Object* runtimeObj = nullptr;
     // Classes whose class file failed to parse (see defineClass).
@@ -169,6 +173,9 @@ struct VM {
     void sleepMs(int64_t ms);
     void monitorEnter(Object* obj);
     void monitorExit(Object* obj);
+    // Object.wait with a timeout in ms (0: none), and notify/notifyAll.
+    void waitOn(Object* obj, int64_t timeoutMs);
+    void notifyAllOf(Object* obj);
     void startThread(ThreadObj* t);
 
     // ---- strings, exceptions, diagnostics (strings.cpp)

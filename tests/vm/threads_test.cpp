@@ -1,0 +1,99 @@
+// Java threads, the global lock and monitors.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "midp/midp.h"
+#include "support/test_vm.h"
+
+using namespace zr;
+using namespace zr::test;
+
+TEST(Threads, MonitorEnteredTwiceNeedsTwoExits) {
+    TestVM t;
+    EXPECT_EQ(TestVM::str(t.call("Threads", "nestedMonitor:()Ljava/lang/String;")), "inner;outer;w;");
+}
+
+TEST(Threads, SecondStartIsRefused) {
+    TestVM t;
+    EXPECT_EQ(TestVM::str(t.call("Threads", "startTwice:()Ljava/lang/String;")), "second start refused");
+    t.joinThreads();
+}
+
+TEST(Threads, UncaughtExceptionEndsOnlyItsThread) {
+    TestVM t;
+    testing::internal::CaptureStdout();
+    int r = t.call("Threads", "uncaught:()I").i;
+    t.joinThreads();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 7);
+    EXPECT_NE(out.find("] Exceção Java não tratada: java.lang.IllegalStateException: from thread\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Thread] Thread secundária encerrada.\n"), std::string::npos);
+    EXPECT_EQ(t.vm.threads.size(), 1u);
+    EXPECT_EQ(t.vm.runningThreads, 0u);
+}
+
+TEST(Threads, TimedWaitReturnsOwningTheMonitorAgain) {
+    TestVM t;
+    ClassInfo* c = t.vm.mustClass("Threads");
+    t.vm.initClass(c);
+    Object* lock = c->statics[t.vm.findField(c, "lock")->slot].ref;
+    auto start = std::chrono::steady_clock::now();
+    // The fixture returns from inside both synchronized blocks; the monitor
+    // count right after wait is checked through a direct call too.
+    EXPECT_EQ(t.call("Threads", "timedWait:()I").i, 1);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 95);
+    EXPECT_EQ(lock->monitorCount, 0u);
+
+    t.vm.monitorEnter(lock);
+    t.vm.monitorEnter(lock);
+    t.vm.waitOn(lock, 20);
+    EXPECT_EQ(lock->monitorOwner, t.ctx->id);
+    EXPECT_EQ(lock->monitorCount, 2u);
+    t.vm.monitorExit(lock);
+    t.vm.monitorExit(lock);
+    EXPECT_EQ(lock->monitorOwner, 0u);
+}
+
+TEST(Threads, NotifyBeforeWaitIsNotSeen) {
+    TestVM t;
+    Object* o = t.vm.newStrUtf8("monitor");
+    t.vm.roots.push_back(o);
+    t.vm.notifyAllOf(o);
+    EXPECT_EQ(g_notifySeq[o], 1u);
+    auto start = std::chrono::steady_clock::now();
+    t.vm.waitOn(o, 30);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 25);
+}
+
+TEST(Threads, ShortSleepsYieldWhileADisplayableIsCurrent) {
+    TestVM t;
+    auto timed = [&](int ms) {
+        auto start = std::chrono::steady_clock::now();
+        t.call("Threads", "sleepFor:(I)I", {I(ms)});
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(timed(40), 38);  // no displayable: a real sleep
+
+    DisplayObj* d = t.vm.alloc<DisplayObj>(t.vm.mustClass("javax/microedition/lcdui/Display"), Kind::DisplayObj);
+    d->current = t.vm.newStrUtf8("a displayable");
+    g_display = d;
+    t.vm.roots.push_back(d);
+    EXPECT_LT(timed(80), 40);   // becomes a yield
+    EXPECT_GE(timed(120), 115);  // beyond 80 ms it sleeps
+    g_display = nullptr;
+}
+
+TEST(Threads, GilOwnership) {
+    TestVM t;
+    EXPECT_TRUE(t.vm.isGilOwner());
+    EXPECT_EQ(tctx, t.ctx);
+    t.vm.sleepMs(0);
+    EXPECT_TRUE(t.vm.isGilOwner());
+    EXPECT_EQ(tctx, t.ctx);
+}
