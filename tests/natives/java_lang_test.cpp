@@ -173,7 +173,7 @@ TEST(JavaLang, CaseMappingTouchesAsciiOnly) {
     EXPECT_EQ(upper(u"stra\u00dfe \u00e9t\u00e9 z{"), u"STRA\u00dfE \u00e9T\u00e9 Z{");
     EXPECT_EQ(lower(u"\u00c4B@["), u"\u00c4b@[");
     // trim drops every unit up to 32, control characters included.
-    Value trimmed = t.call(kString, "trim:()Ljava/lang/String;", {R(vm.newStr(u"\u0001\u001f x y\u0000 "))});
+    Value trimmed = t.call(kString, "trim:()Ljava/lang/String;", {R(vm.newStr(std::u16string(u"\u0001\u001f x y\u0000 ", 8)))});
     EXPECT_EQ(asStr(trimmed.ref)->s, u"x y");
     // Results are new objects even when equal to the receiver.
     Str* plain = vm.newStr(u"plain");
