@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/test_vm.h"
 
@@ -200,6 +201,31 @@ TEST(JavaLang, StringHashAndIndexOfAreOn16BitUnits) {
     Object* back = newOf(vm, kString);
     t.call(kString, "<init>:([BII)V", {R(back), R(b), I(2), I(3)});
     EXPECT_EQ(asStr(back)->s, u"\u20ac");
+}
+
+TEST(JavaLang, StringBytesFollowTheVmsUtf8Rules) {
+    TestVM t;
+    VM& vm = t.vm;
+    auto decode = [&](const std::vector<uint8_t>& bytes) {
+        Array* a = vm.newArray('B', int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), a->data());
+        Object* s = vm.newObject(vm.stringClass);
+        t.call(kString, "<init>:([B)V", {R(s), R(a)});
+        return asStr(s)->s;
+    };
+    auto encode = [&](const std::u16string& s) {
+        Array* a = static_cast<Array*>(t.call(kString, "getBytes:()[B", {R(vm.newStr(s))}).ref);
+        return std::vector<uint8_t>(a->data(), a->data() + a->length);
+    };
+    const std::vector<uint8_t> smile = {0xF0, 0x9F, 0x98, 0x80};
+    EXPECT_EQ(decode(smile), u"\U0001F600");
+    EXPECT_EQ(encode(u"\U0001F600"), smile);
+    EXPECT_EQ(decode({0xE9}), u"\u00e9") << "a lone Latin-1 byte stands for itself";
+    EXPECT_EQ(decode({'a', 0xE2, 0x82}), u"a\u00e2\u0082") << "a cut sequence decodes byte by byte";
+    EXPECT_EQ(decode({0xC0, 0x80}), std::u16string(1, u'\0'));
+    EXPECT_EQ(encode(std::u16string(1, u'\0')), (std::vector<uint8_t>{0x00}));
+    EXPECT_EQ(encode(std::u16string(1, char16_t(0xD800))), (std::vector<uint8_t>{0xED, 0xA0, 0x80}));
+    EXPECT_EQ(encode(u"\u07ff\u0800"), (std::vector<uint8_t>{0xDF, 0xBF, 0xE0, 0xA0, 0x80}));
 }
 
 TEST(JavaLang, AppendAndPrintCallTheGamesToString) {

@@ -105,6 +105,10 @@ TEST(JavaUtil, VectorErrorsAndMessages) {
 
     Object* fresh = newOf(vm, kVector);
     EXPECT_EQ(t.callCatching(kVector, "<init>:(I)V", {R(fresh), I(-1)}), "java.lang.IllegalArgumentException");
+    // A capacity is a hint: the largest one must neither fail nor reserve it all.
+    t.call(kVector, "<init>:(I)V", {R(fresh), I(0x7fffffff)});
+    EXPECT_LT(static_cast<Vec*>(fresh)->items.capacity(), size_t(1) << 20);
+    EXPECT_EQ(t.call(kVector, "size:()I", {R(fresh)}).i, 0);
     EXPECT_EQ(t.callCatching(kVector, "firstElement:()Ljava/lang/Object;", {R(fresh)}),
               "java.lang.RuntimeException: NoSuchElementException");
 
