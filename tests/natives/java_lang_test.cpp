@@ -391,6 +391,8 @@ TEST(JavaLang, ArraycopyChecksKindsBoundsAndOverlap) {
     EXPECT_EQ(copy(ints, 0, vm.newArray('B', 5), 0, 1), ase);
     EXPECT_EQ(copy(vm.newArray('Z', 2), 0, vm.newArray('B', 2), 0, 1), ase) << "same size, other letter";
     EXPECT_EQ(copy(vm.newArray('F', 2), 0, ints, 0, 1), ase);
+    EXPECT_EQ(copy(ints, 0, vm.newArray('L', 5), 0, 1), ase) << "ints are no references";
+    EXPECT_EQ(copy(vm.newArray('L', 2), 0, vm.newArray('J', 2), 0, 1), ase) << "same width, other letter";
     EXPECT_EQ(copy(vm.newStrUtf8("abc"), 0, ints, 0, 1), ase);
     EXPECT_EQ(copy(ints, 0, nullptr, 0, 1), "java.lang.NullPointerException");
     EXPECT_EQ(copy(nullptr, 0, ints, 0, 0), "java.lang.NullPointerException");
