@@ -72,7 +72,7 @@ public class StreamsRoundTrip {
 
         // The byte-array input stream on its own.
         ByteArrayInputStream raw = new ByteArrayInputStream(new byte[] {(byte) 0x80, 0x7f, 0, 1, 2});
-        System.out.println("available " + raw.available());
+        System.out.println("available " + raw.available() + " read nothing " + raw.read(new byte[1], 0, 0) + " " + raw.available());
         System.out.println("read " + raw.read() + " " + raw.read());
         System.out.println("skip " + raw.skip(1) + " available " + raw.available());
         System.out.println("skip negative " + raw.skip(-1) + " zero " + raw.skip(0));
