@@ -180,7 +180,15 @@ static void DataOutputStream_writeInt(VM& vm, Value* args, Value*) {
 static void DataOutputStream_writeUTF(VM& vm, Value* args, Value*) {
     Baos* out = outputOf(vm, args[0].ref);
     std::string u = toUtf8(nonNull<Str>(vm, args[1].ref)->s);
-    if (u.size() > 65535) vm.throwNew("java/io/UTFDataFormatException", "");
+    if (u.size() > 65535) {
+        // UTFDataFormatException is no built-in class. Raising a class that
+        // cannot be loaded would end the whole run, so without a class file
+        // for it the error goes out as its superclass, which the program's
+        // IOException handlers catch all the same.
+        const char* cls = vm.findClass("java/io/UTFDataFormatException") ? "java/io/UTFDataFormatException"
+                                                                          : "java/io/IOException";
+        vm.throwNew(cls, "");
+    }
     uint8_t n[2] = {uint8_t(u.size() >> 8), uint8_t(u.size())};
     append(out, n, 2);
     append(out, u.data(), u.size());

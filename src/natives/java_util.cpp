@@ -1,5 +1,7 @@
 // java/util/Vector, its enumeration, Hashtable and Random.
 
+#include <algorithm>
+
 #include "natives/natives.h"
 
 namespace zr {
@@ -15,7 +17,11 @@ static void Vector_init(VM& vm, Value* args, Value*) { nonNull(vm, args[0].ref);
 static void Vector_init_capacity(VM& vm, Value* args, Value*) {
     std::vector<Object*>& v = items(vm, args);
     if (args[1].i < 0) vm.throwNew("java/lang/IllegalArgumentException", "");
-    v.reserve(size_t(args[1].i));
+    // The capacity is only a hint: a huge one must not reserve gigabytes
+    // up front (a failed reservation would end the process); growth by
+    // appending takes over past this.
+    constexpr int32_t kMaxReserve = 1 << 16;
+    v.reserve(size_t(std::min(args[1].i, kMaxReserve)));
 }
 
 static void Vector_size(VM& vm, Value* args, Value* result) { result->i = int32_t(items(vm, args).size()); }
