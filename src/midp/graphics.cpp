@@ -8,6 +8,7 @@
 #include "midp/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/framebuffer.h"
 
@@ -75,14 +76,27 @@ Box visibleBox(const GraphicsObj& g) {
 }
 
 inline void fillRow(uint32_t* p, int64_t n, uint32_t c) {
-    // Four pixels per step; the compiler turns this into wide stores.
+    // Four pixels per step, as two 64-bit stores (memcpy keeps the
+    // compiler's aliasing rules and compiles to plain stores).
+    const uint64_t cc = uint64_t(c) << 32 | c;
     for (; n >= 4; n -= 4, p += 4) {
-        p[0] = c;
-        p[1] = c;
-        p[2] = c;
-        p[3] = c;
+        std::memcpy(p, &cc, 8);
+        std::memcpy(p + 2, &cc, 8);
     }
     for (; n > 0; n--) *p++ = c;
+}
+
+// Source over destination with the source's alpha a (1..254): each colour
+// channel (s a + d (255 - a)) / 255, alpha opaque. Red and blue travel
+// together in one word; x / 255 is computed as (x + 1 + (x >> 8)) >> 8,
+// exact for every x up to 255 * 255, and no lane carries into the next.
+inline uint32_t blendOver(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t ia = 255 - a;
+    uint32_t rb = (s & 0xFF00FF) * a + (d & 0xFF00FF) * ia;
+    rb = ((rb + 0x00010001 + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    uint32_t g = ((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia;
+    g = (g + 1 + (g >> 8)) >> 8;
+    return 0xFF000000u | rb | g << 8;
 }
 
 // (x, y) already translated; w, h at least 1.
@@ -190,19 +204,23 @@ void GraphicsObj::drawImage(const ImageObj* image, int x, int y, int anchor) {
     uint32_t* dstRow = pixels() + b.y0 * stride + b.x0;
     for (int64_t r = b.y0; r < b.y1; r++, srcRow += iw, dstRow += stride) {
         const uint32_t* s = srcRow;
+        const uint32_t* const end = s + n;
         uint32_t* d = dstRow;
-        for (const uint32_t* end = s + n; s < end; s++, d++) {
-            const uint32_t sp = *s;
-            const uint32_t a = sp >> 24;
+        while (s < end) {
+            const uint32_t a = *s >> 24;
             if (a == 255) {
-                *d = sp;
-            } else if (a != 0) {
-                const uint32_t dp = *d, ia = 255 - a;
-                const uint32_t r8 = (((sp >> 16) & 255) * a + ((dp >> 16) & 255) * ia) / 255;
-                const uint32_t g8 = (((sp >> 8) & 255) * a + ((dp >> 8) & 255) * ia) / 255;
-                const uint32_t b8 = ((sp & 255) * a + (dp & 255) * ia) / 255;
-                *d = 0xFF000000u | r8 << 16 | g8 << 8 | b8;
+                // Opaque runs are copied whole; their end is looked for
+                // four alpha bytes at a time.
+                const uint32_t* run = s++;
+                while (end - s >= 4 && ((s[0] & s[1] & s[2] & s[3]) >> 24) == 255) s += 4;
+                while (s < end && (*s >> 24) == 255) s++;
+                std::memcpy(d, run, size_t(s - run) * 4);
+                d += s - run;
+                continue;
             }
+            if (a != 0) *d = blendOver(*s, *d, a);
+            s++;
+            d++;
         }
     }
 }

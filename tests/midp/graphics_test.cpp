@@ -310,3 +310,32 @@ TEST_F(DrawTable, AlphaRule) {
         EXPECT_EQ(image->pixels[0], c.expected);
     }
 }
+
+// Every alpha from 1 to 254 over every pair of channel values: the blend
+// must match (s a + d (255 - a)) / 255 exactly in each channel.
+TEST(Graphics, BlendMatchesTheAlphaRuleEverywhere) {
+    TestVM t;
+    VM& vm = t.vm;
+    std::vector<uint32_t> dst(256 * 256);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) dst[y * 256 + x] = uint32_t(y) << 24 | uint32_t(y) << 16 | uint32_t(255 - y) << 8 | uint32_t(y);
+    ImageObj* target = makeImage(vm, 256, 256, dst);
+    GraphicsObj* g = newGraphics(vm, target);
+    ImageObj* src = makeImage(vm, 256, 256, std::vector<uint32_t>(256 * 256));
+    int mismatches = 0;
+    for (uint32_t a = 1; a < 255; a++) {
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++) src->pixels[y * 256 + x] = a << 24 | uint32_t(x) << 16 | uint32_t(x) << 8 | uint32_t(255 - x);
+        target->pixels = dst;
+        g->drawImage(src, 0, 0, 0);
+        for (int y = 0; y < 256 && mismatches < 5; y++)
+            for (int x = 0; x < 256; x++) {
+                auto mix = [&](uint32_t s, uint32_t d) { return (s * a + d * (255 - a)) / 255; };
+                const uint32_t want = 0xFF000000u | mix(x, y) << 16 | mix(x, 255 - y) << 8 | mix(255 - x, y);
+                if (target->pixels[y * 256 + x] != want && ++mismatches <= 5)
+                    ADD_FAILURE() << "a=" << a << " s=" << x << " d=" << y << std::hex << " got "
+                                  << target->pixels[y * 256 + x] << " want " << want;
+            }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
