@@ -214,7 +214,8 @@ void GraphicsObj::drawImage(const ImageObj* image, int x, int y, int anchor) {
                 const uint32_t* run = s++;
                 while (end - s >= 4 && ((s[0] & s[1] & s[2] & s[3]) >> 24) == 255) s += 4;
                 while (s < end && (*s >> 24) == 255) s++;
-                std::memcpy(d, run, size_t(s - run) * 4);
+                // memmove: a mutable image may be drawn onto itself.
+                std::memmove(d, run, size_t(s - run) * 4);
                 d += s - run;
                 continue;
             }

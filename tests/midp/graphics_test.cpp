@@ -339,3 +339,15 @@ TEST(Graphics, BlendMatchesTheAlphaRuleEverywhere) {
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+// A mutable image drawn onto its own Graphics, shifted right by one: an
+// opaque row moves whole, without smearing its first pixel along.
+TEST(Graphics, ImageDrawnOntoItself) {
+    TestVM t;
+    ImageObj* img = makeImage(t.vm, 4, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,  //
+                                           0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008});
+    GraphicsObj* g = newGraphics(t.vm, img);
+    g->drawImage(img, 1, 0, 0);
+    EXPECT_EQ(img->pixels, (std::vector<uint32_t>{0xFF000001, 0xFF000001, 0xFF000002, 0xFF000003,  //
+                                                  0xFF000005, 0xFF000005, 0xFF000006, 0xFF000007}));
+}
