@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target ember_saga
+cmake --build build -j"$(nproc)" --target ember_saga zr_demo_data
 if [ $# -eq 0 ] && [ ! -f reference/extracted/META-INF/MANIFEST.MF ] && [ ! -f assets/META-INF/MANIFEST.MF ]; then
   set -- build/demo
 fi

@@ -12,6 +12,13 @@ void VM::registerMidp() {
     g_display = nullptr;
     g_serialRunnable = nullptr;
     g_screenGraphics = nullptr;
+
+    registerLcduiGraphics(*this);  // Graphics (15)
+    registerLcduiImage(*this);     // Image (6)
+    registerLcduiDisplay(*this);   // Display (3), Displayable (2), Canvas (6)
+    registerMidlet(*this);         // MIDlet (4), Connector (1)
+    registerRecordStore(*this);    // RecordStore (9)
+    registerMedia(*this);          // media (16)
 }
 
 }  // namespace zr

@@ -1,0 +1,6 @@
+package javax.microedition.media;
+
+public class MediaException extends Exception {
+    public MediaException() {}
+    public MediaException(String message) {}
+}

@@ -1,0 +1,5 @@
+package javax.microedition.media;
+
+// The host sends no player events.
+public interface PlayerListener {
+}
