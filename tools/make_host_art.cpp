@@ -195,15 +195,17 @@ struct Font {
         return float(adv) * scale;
     }
 
-    // Draws a code point with its pen at (penX, baseline).
-    void glyph(Image& img, int cp, float penX, float baseline, float scale, Rgba c) const {
+    // Draws a code point with its pen at (penX, baseline); `scaleX` may be
+    // narrower than `scale` to condense a glyph.
+    void glyph(Image& img, int cp, float penX, float baseline, float scale, Rgba c, float scaleX = 0) const {
+        if (scaleX <= 0) scaleX = scale;
         int x0, y0, x1, y1;
         const float subX = penX - std::floor(penX), subY = baseline - std::floor(baseline);
-        stbtt_GetCodepointBitmapBoxSubpixel(&info, cp, scale, scale, subX, subY, &x0, &y0, &x1, &y1);
+        stbtt_GetCodepointBitmapBoxSubpixel(&info, cp, scaleX, scale, subX, subY, &x0, &y0, &x1, &y1);
         const int gw = x1 - x0, gh = y1 - y0;
         if (gw <= 0 || gh <= 0) return;
         std::vector<uint8_t> bmp(size_t(gw) * gh);
-        stbtt_MakeCodepointBitmapSubpixel(&info, bmp.data(), gw, gh, gw, scale, scale, subX, subY, cp);
+        stbtt_MakeCodepointBitmapSubpixel(&info, bmp.data(), gw, gh, gw, scaleX, scale, subX, subY, cp);
         const int ox = int(std::floor(penX)) + x0, oy = int(std::floor(baseline)) + y0;
         for (int y = 0; y < gh; y++)
             for (int x = 0; x < gw; x++) {
@@ -412,15 +414,18 @@ Image osdFont(const Font& font) {
     Image img(cw * 16, ch * 6);
     int ascent, descent, gap;
     stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
-    const float scale = 54.0f / float(ascent - descent);
-    const float baseline = (ch - 54.0f) / 2 + float(ascent) * scale;
+    // The glyphs nearly fill their cells: the grid is monospaced, and small
+    // glyphs in wide cells read as letter-spaced text.
+    const float em = 66.0f;
+    const float scale = em / float(ascent - descent);
+    const float baseline = (ch - em) / 2 + float(ascent) * scale;
     for (int code = 33; code <= 126; code++) {
         const int col = code % 16, row = (code - 32) / 16;
-        float s = scale;
-        const float adv = font.advance(code, s);
-        if (adv > cw - 4) s *= float(cw - 4) / adv;  // keep W and M inside their cell
-        const float pen = col * cw + (cw - font.advance(code, s)) / 2;
-        font.glyph(img, code, pen, row * ch + baseline, s, kWhite);
+        float sx = scale;
+        const float adv = font.advance(code, sx);
+        if (adv > cw - 2) sx *= float(cw - 2) / adv;  // W and M are condensed into their cell
+        const float pen = col * cw + (cw - font.advance(code, sx)) / 2;
+        font.glyph(img, code, pen, row * ch + baseline, scale, kWhite, sx);
     }
     return img;
 }
