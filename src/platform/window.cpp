@@ -1,17 +1,19 @@
-// Window, presentation and frame pacing.
-//
-// TODO: the SDL window, renderer and framebuffer texture are not built yet;
-// until then the host starts without a window and the game loop ends right
-// after the boot.
+// The window, its renderer and the framebuffer texture: start-up, shutdown,
+// the video options (aspect, bezel, frame rate, fullscreen), rumble and the
+// OSD message line.
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "vm/log.h"
+#include "platform/viewport.h"
+#include "vm/vm.h"
 
 namespace zr {
 
@@ -19,34 +21,282 @@ uint32_t g_screenBuffer[kScreenBufferPixels];
 int g_screenWidth = 240;
 int g_screenHeight = 320;
 
-static bool s_quit = false;
-static std::string s_osdMessage;
-static uint32_t s_osdExpireTime = 0;
-static VM* s_lastVm = nullptr;
+SDL_Renderer* s_renderer = nullptr;
+SDL_Texture* s_screenTexture = nullptr;
+std::string s_osdMessage;
+uint32_t s_osdExpireTime = 0;
+uint64_t s_frameStartCounter = 0;
+VM* s_lastVm = nullptr;
+bool s_quit = false;
+
+static bool s_mixerOpen = false;
+static uint32_t (*s_ticks)() = SDL_GetTicks;
+
+static const char* const kWindowTitle = "Ember Saga: Warden of Ashen Vale (Native Recomp)";
+static const char* const kWelcome =
+    "Ember Saga: Warden of Ashen Vale\n[F4: Nuvem | F5: Moldura | F6: FPS | F7: 16:9 | F9: Atualizar | F11: Tela Cheia]";
+
+uint32_t hostTicks() { return s_ticks(); }
+void setHostClock(uint32_t (*ticks)()) { s_ticks = ticks ? ticks : SDL_GetTicks; }
+
+int wantedScreenWidth() {
+    if (s_aspectMode == 1) return 240;
+    if (s_aspectMode == 2) return 568;
+    int w = 0, h = 0;
+    if (s_window) SDL_GetWindowSize(s_window, &w, &h);
+    return (w > 0 && w < h) ? 240 : 568;
+}
+
+bool getOutputSize(int& w, int& h) {
+    w = h = 0;
+    if (s_renderer) SDL_GetRendererOutputSize(s_renderer, &w, &h);
+    if (w < 1 || h < 1) {
+        if (!s_window) return false;
+        SDL_GetWindowSize(s_window, &w, &h);
+    }
+    return w > 0 && h > 0;
+}
+
+static SDL_Texture* createScreenTexture(int width) {
+    SDL_Texture* t = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    return t;
+}
+
+// ---- start-up
+
+static SDL_Renderer* createRenderer() {
+    // Most capable first; the software renderer always works.
+    SDL_Renderer* r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!r) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!r) r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+
+static void setWindowIcon() {
+    std::vector<uint8_t> bytes = Platform::readAsset("ui/app_icon.rgba");
+    int w = 0, h = 0;
+    const uint8_t* pixels = decodeRgba(bytes, w, h);
+    if (!pixels) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(s_window, s);
+    SDL_FreeSurface(s);
+}
+
+static void openControllersAtStart() {
+    for (int i = 0; i < SDL_NumJoysticks(); i++) {
+        if (!SDL_IsGameController(i)) continue;
+        SDL_GameController* c = SDL_GameControllerOpen(i);
+        if (!c) continue;
+        s_controllers.push_back(c);
+        printf("[Gamepad] Controle detectado na inicializacao: %s\n", SDL_GameControllerName(c));
+        SDL_GameControllerRumble(c, 0x3000, 0x3000, 120);
+    }
+}
 
 bool Platform::init(int) {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "Aviso: Falha ao inicializar SDL completo: %s. Tentando apenas video e eventos...\n",
+                SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            fprintf(stderr, "Erro ao inicializar SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
+        fprintf(stderr, "Aviso: Mixer audio não inicializou: %s\n", Mix_GetError());
+    } else {
+        s_mixerOpen = true;
+        Mix_AllocateChannels(16);
+        // TODO: start the MIDI synthesizer (MidiSynth::init) here; until it
+        // exists the game's music is silent.
+    }
+
     loadSettings();
+
+    const int winW = s_savedWinW >= 240 ? s_savedWinW : 960;
+    const int winH = s_savedWinH >= 320 ? s_savedWinH : 720;
+    s_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!s_window) {
+        fprintf(stderr, "Erro ao criar janela: %s\n", SDL_GetError());
+        shutdown();
+        return false;
+    }
+
+    // Nearest-neighbour scaling keeps the phone's pixels sharp; touch and
+    // mouse stay apart because they are mapped differently.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    s_renderer = createRenderer();
+    if (!s_renderer) {
+        fprintf(stderr, "Erro ao criar renderizador: %s\n", SDL_GetError());
+        shutdown();
+        return false;
+    }
+
+    g_screenWidth = wantedScreenWidth();
+    g_screenHeight = 320;
+    s_screenTexture = createScreenTexture(g_screenWidth);
+    if (!s_screenTexture) {
+        fprintf(stderr, "Erro ao criar textura de tela: %s\n", SDL_GetError());
+        shutdown();
+        return false;
+    }
+
+    SDL_RaiseWindow(s_window);
+    setWindowIcon();
+
+    const char* audio = SDL_GetCurrentAudioDriver();
+    printf("[SDL] Driver de Video: %s, Audio: %s\n", SDL_GetCurrentVideoDriver(), audio ? audio : "(null)");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(s_renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
+
+    openControllersAtStart();
+
+    loadSettings();
+    if (s_isFullscreen) SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+    s_frameStartCounter = SDL_GetPerformanceCounter();
+    showOsdMessage(kWelcome);
+
+    // TODO: initialise the updater (Updater::init, which also sets up
+    // libcurl), then the cloud save (CloudSave::init), then start the quiet
+    // release check (Updater::checkAsync(false)). Until they exist there is
+    // no update check and no cloud save.
     return true;
 }
 
-void Platform::present() {}
+// ---- shutdown
 
-void Platform::framePacerWait() {}
+void Platform::shutdown() {
+    // TODO: shut down the cloud save (CloudSave::shutdown), the updater and
+    // the MIDI synthesizer here, before the controllers and the window.
+    for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
+    s_controllers.clear();
+    resetInputState();
 
-void Platform::shutdown() {}
+    destroyHostTextures();
+    // TODO: destroy the interface text atlas (and reset its state) once the
+    // localised text renderer exists.
+    s_gamepadTexturesLoaded = false;
 
-bool Platform::pollEvents(VM& vm) {
-    s_lastVm = &vm;
-    if (!s_quit) boot_log("[Platform] Nenhuma janela disponível nesta versão; encerrando após a inicialização.\n");
-    s_quit = true;
-    return false;
+    if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
+    s_screenTexture = nullptr;
+    if (s_renderer) SDL_DestroyRenderer(s_renderer);
+    s_renderer = nullptr;
+    if (s_window) SDL_DestroyWindow(s_window);
+    s_window = nullptr;
+    if (s_mixerOpen) Mix_CloseAudio();
+    s_mixerOpen = false;
+    SDL_Quit();
 }
 
-void Platform::updateViewport(VM& vm) { s_lastVm = &vm; }
+void Platform::cleanupRomfs() {}
+
+// ---- framebuffer width and aspect
+
+void applyAspectWidth(int width, VM* vm) {
+    const int old = g_screenWidth;
+    g_screenWidth = width;
+    g_screenHeight = 320;
+    if (width != old || !s_screenTexture) {
+        if (s_renderer) {
+            if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
+            s_screenTexture = createScreenTexture(width);
+        }
+        memset(g_screenBuffer, 0, sizeof g_screenBuffer);
+    }
+    VM* target = vm ? vm : s_lastVm;
+    if (!target) return;
+    // Called from the frame's unlocked phase and from input as well as from
+    // Java code: the game's statics are written only under the lock.
+    GilScope lock(*target);
+    updateJavaViewportVariables(*target);
+}
+
+void Platform::updateViewport(VM& vm) {
+    s_lastVm = &vm;
+    updateJavaViewportVariables(vm);
+}
+
+void Platform::setAspectMode(int mode, VM* vm) {
+    if (mode < 0 || mode > 2) mode = 0;
+    s_aspectMode = mode;
+    saveSettings();
+    const int width = wantedScreenWidth();
+    applyAspectWidth(width, vm ? vm : s_lastVm);
+    if (mode == 0)
+        showOsdMessage(width == 568 ? "Proporcao: Auto (16:9 Widescreen Detectado)"
+                                    : "Proporcao: Auto (3:4 Retrato Detectado)");
+    else if (mode == 1)
+        showOsdMessage("Proporcao: 3:4 Original (Molduras Ashen Vale)");
+    else
+        showOsdMessage("Proporcao: 16:9 True Widescreen (Mais Mapa)");
+}
+
+void Platform::toggleAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
+void Platform::nextAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
+void Platform::prevAspect(VM* vm) { setAspectMode((s_aspectMode + 2) % 3, vm); }
+int Platform::getAspectMode() { return s_aspectMode; }
+
+// ---- bezel, frame rate, fullscreen
+
+void Platform::toggleBezel() {
+    s_bezelMode = (s_bezelMode + 1) % 3;
+    saveSettings();
+    if (s_renderer) loadBezelAndFontTextures();
+    static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
+                                         "Moldura: Preto Classico"};
+    showOsdMessage(kNames[s_bezelMode]);
+}
+
+void Platform::toggleFps() {
+    s_targetFps = s_targetFps == 15 ? 30 : 15;
+    saveSettings();
+    showOsdMessage(s_targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
+                                     : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
+}
+
+int Platform::getTargetFps() { return s_targetFps; }
+
+void Platform::toggleFullscreen() {
+    if (!s_window) return;
+    s_isFullscreen = !s_isFullscreen;
+    SDL_SetWindowFullscreen(s_window, s_isFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    saveSettings();
+    showOsdMessage(s_isFullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
+}
+
+// ---- rumble, OSD, quit
+
+void Platform::rumble(float intensity, int durationMs) {
+    Uint16 low = 0, high = 0;
+    if (intensity >= 1) {
+        low = 0xFFFF;
+        high = 0x7FFF;
+    } else if (intensity > 0) {
+        low = Uint16(int(intensity * 65535));
+        high = Uint16(int(intensity * 32767));
+    }
+    for (SDL_GameController* c : s_controllers) SDL_GameControllerRumble(c, low, high, Uint32(durationMs));
+}
 
 void Platform::showOsdMessage(const std::string& text) {
     s_osdMessage = text;
-    s_osdExpireTime = SDL_GetTicks() + 2500;
+    s_osdExpireTime = hostTicks() + 2500;
     printf("[OSD] %s\n", text.c_str());
 }
 

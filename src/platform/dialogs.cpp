@@ -1,0 +1,75 @@
+// Dialog routing tables: which keys and buttons each host dialog takes.
+
+#include "platform/dialogs.h"
+
+namespace zr {
+
+// TODO: the update prompt (Updater::isPromptActive/handleInput/handleClick/
+// drawModal), the cloud-save dialog (CloudSave::isModalActive/handleInput/
+// handleClick/drawModal, opened by F4) and the cheat menu (Cheats::
+// isModalActive/handleInput/handleClick/drawModal) are not built yet; until
+// they are, no dialog ever opens and all input goes to the game.
+ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
+    {DialogKind::UpdatePrompt, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::Cheats, nullptr, nullptr, nullptr, nullptr},
+};
+
+ModalDialogHooks* activeDialog() {
+    for (ModalDialogHooks& d : s_modalDialogs)
+        if (d.isActive && d.isActive()) return &d;
+    return nullptr;
+}
+
+int dialogKeyCode(DialogKind kind, SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_5: case SDLK_KP_5:
+        return 53;
+    case SDLK_BACKSPACE: case SDLK_ESCAPE: case SDLK_7: case SDLK_KP_7:
+        return -7;
+    default:
+        break;
+    }
+    if (kind == DialogKind::CloudSave) {
+        switch (key) {
+        case SDLK_1: case SDLK_KP_1: return 49;
+        case SDLK_2: case SDLK_KP_2: return 50;
+        case SDLK_3: case SDLK_KP_3: return 51;
+        default: return 0;
+        }
+    }
+    if (kind == DialogKind::Cheats) {
+        switch (key) {
+        case SDLK_2: case SDLK_w: case SDLK_UP: case SDLK_KP_2: return 50;
+        case SDLK_4: case SDLK_a: case SDLK_LEFT: case SDLK_KP_4: return 52;
+        case SDLK_6: case SDLK_d: case SDLK_RIGHT: case SDLK_KP_6: return 54;
+        case SDLK_8: case SDLK_s: case SDLK_DOWN: case SDLK_KP_8: return 56;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+int dialogButtonCode(DialogKind kind, SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return 53;
+    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_START: return -7;
+    default: break;
+    }
+    if (kind == DialogKind::CloudSave) {
+        if (button == SDL_CONTROLLER_BUTTON_X) return 50;
+        if (button == SDL_CONTROLLER_BUTTON_Y) return 51;
+    }
+    if (kind == DialogKind::Cheats) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 50;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 56;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 52;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 54;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace zr

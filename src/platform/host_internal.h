@@ -1,0 +1,143 @@
+// The SDL host's own state and helpers, shared by its files (window.cpp,
+// present.cpp, osd.cpp, layout.cpp, pacer.cpp, input.cpp) and their tests.
+// Nothing outside src/platform includes this header.
+//
+// Everything here belongs to the main thread. The only VM work done from
+// these files (key delivery, cheat updates, viewport refreshes) happens
+// under the global lock, taken through GilScope.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zr {
+
+struct VM;
+
+// ---- window, renderer and framebuffer texture (window.cpp)
+extern SDL_Renderer* s_renderer;
+extern SDL_Texture* s_screenTexture;
+extern std::string s_osdMessage;
+extern uint32_t s_osdExpireTime;
+extern uint64_t s_frameStartCounter;
+extern VM* s_lastVm;
+extern bool s_quit;
+
+// Framebuffer width the aspect mode asks for: 240 or 568. Mode 0 follows
+// the window's proportions (narrower than tall: 240).
+int wantedScreenWidth();
+
+// The renderer's output size, or the window's when the renderer reports
+// nothing usable. False when neither exists.
+bool getOutputSize(int& w, int& h);
+
+// Milliseconds since SDL start, through a replaceable source so that tests
+// can drive time-dependent behaviour (key repeat, OSD fade) frame by frame.
+uint32_t hostTicks();
+// Null restores SDL_GetTicks.
+void setHostClock(uint32_t (*ticks)());
+
+// ---- overlay, bezel and font textures (present.cpp); null when missing
+extern SDL_Texture* s_texDpadBase;
+extern SDL_Texture* s_texDpadArrowActive;
+extern SDL_Texture* s_texBtn5;
+extern SDL_Texture* s_texBtn1;
+extern SDL_Texture* s_texBtn3;
+extern SDL_Texture* s_texBtn7;
+extern SDL_Texture* s_texBtn9;
+extern SDL_Texture* s_texBtnMenu;
+extern SDL_Texture* s_texBtnMap;
+extern SDL_Texture* s_texBtnRsk;
+extern SDL_Texture* s_texBtnRskRound;
+extern SDL_Texture* s_texBtnPrev;
+extern SDL_Texture* s_texBtnNext;
+extern SDL_Texture* s_texBtnEyeOpen;
+extern SDL_Texture* s_texBtnEyeClosed;
+extern SDL_Texture* s_texBtnGlow;
+extern SDL_Texture* s_texFontOsd;
+extern SDL_Texture* s_texBezelVeltor;
+extern SDL_Texture* s_texBezelSlate;
+extern bool s_gamepadTexturesLoaded;
+
+// Checks the ".rgba" layout (little-endian width and height, then RGBA
+// rows) and returns the pixel bytes' start, or null for a malformed image.
+const uint8_t* decodeRgba(const std::vector<uint8_t>& bytes, int& w, int& h);
+// "ui/<name>.rgba" as a blending texture; null when missing or malformed.
+SDL_Texture* loadRgbaTexture(const std::string& name);
+// Loads the OSD font and the artwork of the current bezel mode if missing.
+void loadBezelAndFontTextures();
+void destroyHostTextures();
+
+// ---- OSD message box (osd.cpp)
+struct OsdLayout {
+    std::vector<std::string> lines;  // after wrapping
+    float scale = 1;                 // u
+    int lineHeight = 0;              // lh
+    int glyphWidth = 0;              // gx
+    SDL_Rect box{};
+};
+// Lays `text` out for an output of outW x outH with font cells of cw x ch.
+OsdLayout layoutOsd(const std::string& text, int outW, int outH, int cw, int ch);
+void drawOsd(int outW, int outH);
+
+// ---- touch overlay geometry (layout.cpp)
+struct TouchButtonDef {
+    int keyCode = 0;  // MIDP code, or -999 overlay toggle, -101 previous potion
+    int x = 0, y = 0;  // centre
+    int radius = 0;    // > 0 round hit area, 0 rectangle
+    int w = 0, h = 0;  // drawn size
+    SDL_Texture* texture = nullptr;
+};
+
+struct GamepadLayout {
+    SDL_Rect gameRect{};
+    bool portrait = false;
+    int dpadX = 0, dpadY = 0, dpadRadius = 0;  // radius 0: no D-pad
+    std::vector<TouchButtonDef> buttons;       // hit-tested and drawn in this order
+};
+
+GamepadLayout calculateLayout(int outW, int outH);
+int hitTestTouch(float x, float y, const GamepadLayout& layout);
+
+// ---- input (input.cpp)
+struct ActiveFinger {
+    SDL_FingerID fingerId = 0;
+    int keyCode = 0;
+};
+
+extern bool s_touchOverlayEnabled;
+extern int s_touchHeldDirection;
+extern std::vector<ActiveFinger> s_activeFingers;
+extern std::vector<SDL_GameController*> s_controllers;
+
+int mapKey(int sdlKey);
+bool isDirectionKey(int code);
+int getHeldDirection();
+int getGamepadHeldDirection();
+void sendKeyPressed(VM& vm, int code);
+void sendKeyReleased(VM& vm, int code);
+// Forgets held directions, fingers, combination flags and the overlay.
+void resetInputState();
+// Replaces SDL_GetKeyboardState (null restores it): SDL offers no way to
+// inject key state, only events.
+void setKeyboardStateSource(const Uint8* (*source)(int* numKeys));
+
+// Holds the VM's global lock for one scope unless this thread already owns
+// it; on the main thread taking the lock also makes the main context
+// current.
+class GilScope {
+public:
+    explicit GilScope(VM& vm);
+    ~GilScope();
+    GilScope(const GilScope&) = delete;
+    GilScope& operator=(const GilScope&) = delete;
+
+private:
+    VM& vm_;
+    bool took_;
+};
+
+}  // namespace zr

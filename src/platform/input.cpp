@@ -1,0 +1,608 @@
+// Input: keyboard, controllers, mouse and the touch overlay turned into the
+// phone key codes the game's canvas expects, host commands on the function
+// keys and controller combinations, the host's own repeat of held
+// directions, and the routing of all input to an open dialog instead.
+//
+// Directions are special: the game knows one active direction at a time
+// (`s_activeDirection`). Moving from one direction straight to another sends
+// only the new press; a direction is released only when nothing (key, stick,
+// D-pad button or finger) holds any direction any more, and while one is
+// held the host repeats its press itself (the OS's key repeats are ignored).
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "features/cheats.h"
+#include "midp/midp.h"
+#include "platform/dialogs.h"
+#include "platform/host_internal.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+#include "platform/viewport.h"
+#include "vm/log.h"
+#include "vm/vm.h"
+
+namespace zr {
+
+bool s_touchOverlayEnabled = false;
+int s_touchHeldDirection = 0;
+std::vector<ActiveFinger> s_activeFingers;
+std::vector<SDL_GameController*> s_controllers;
+
+static int s_activeDirection = 0;
+static uint32_t s_directionPressTime = 0;
+static uint32_t s_directionLastRepeatTime = 0;
+static bool s_selectButtonHeld = false;
+static bool s_selectUsedInCombo = false;
+static bool s_startUsedInCombo = false;
+static bool s_ltHeld = false;
+static bool s_rtHeld = false;
+
+static const Uint8* (*s_keyboardState)(int*) = SDL_GetKeyboardState;
+
+constexpr uint32_t kRepeatDelayMs = 159;     // first repeat strictly after this
+constexpr uint32_t kRepeatIntervalMs = 39;   // repeats strictly further apart than this
+constexpr Sint16 kTriggerThreshold = 16000;
+constexpr int kStickDeadZone = 12000;
+
+void setKeyboardStateSource(const Uint8* (*source)(int*)) {
+    s_keyboardState = source ? source : SDL_GetKeyboardState;
+}
+
+void resetInputState() {
+    s_touchOverlayEnabled = false;
+    s_touchHeldDirection = 0;
+    s_activeFingers.clear();
+    s_activeDirection = 0;
+    s_directionPressTime = s_directionLastRepeatTime = 0;
+    s_selectButtonHeld = s_selectUsedInCombo = s_startUsedInCombo = false;
+    s_ltHeld = s_rtHeld = false;
+}
+
+GilScope::GilScope(VM& vm) : vm_(vm), took_(!vm.isGilOwner()) {
+    if (took_) vm_.gilLock();
+}
+
+GilScope::~GilScope() {
+    if (!took_) return;
+    tctx = nullptr;
+    vm_.gilUnlock();
+}
+
+// ---- key codes
+
+int mapKey(int sdlKey) {
+    switch (sdlKey) {
+    case SDLK_w: case SDLK_UP: return -1;
+    case SDLK_s: case SDLK_DOWN: return -2;
+    case SDLK_a: case SDLK_LEFT: return -3;
+    case SDLK_d: case SDLK_RIGHT: return -4;
+    case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_ESCAPE: case SDLK_e: case SDLK_i: case SDLK_F1: case SDLK_F2:
+        return -7;
+    case SDLK_RETURN: case SDLK_SPACE: case SDLK_5: case SDLK_j: case SDLK_z: case SDLK_KP_5: return 53;
+    case SDLK_0: case SDLK_q: case SDLK_r: case SDLK_KP_0: return 48;
+    case SDLK_1: case SDLK_u: case SDLK_KP_1: return 49;
+    case SDLK_2: case SDLK_KP_2: return 50;
+    case SDLK_3: case SDLK_o: case SDLK_KP_3: return 51;
+    case SDLK_4: case SDLK_KP_4: return 52;
+    case SDLK_6: case SDLK_KP_6: return 54;
+    case SDLK_7: case SDLK_k: case SDLK_x: case SDLK_KP_7: return 55;
+    case SDLK_8: case SDLK_KP_8: return 56;
+    case SDLK_9: case SDLK_c: case SDLK_l: case SDLK_KP_9: return 57;
+    case SDLK_ASTERISK: case SDLK_m: case SDLK_KP_MULTIPLY: return 42;
+    case SDLK_HASH: case SDLK_PERIOD: case SDLK_RIGHTBRACKET: case SDLK_t: case SDLK_KP_HASH: return 35;
+    case SDLK_COMMA: case SDLK_LEFTBRACKET: return -101;
+    default: return 0;
+    }
+}
+
+// The keypad directions '2', '4', '6', '8'; callers test -4..-1 themselves.
+bool isDirectionKey(int code) { return code == 50 || code == 52 || code == 54 || code == 56; }
+
+static bool isDirection(int code) { return (code >= -4 && code <= -1) || isDirectionKey(code); }
+
+static int buttonCode(SDL_GameControllerButton b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return 53;
+    case SDL_CONTROLLER_BUTTON_B: return -7;
+    case SDL_CONTROLLER_BUTTON_X: return 49;
+    case SDL_CONTROLLER_BUTTON_Y: return 51;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 42;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 55;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 57;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return -1;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return -2;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return -3;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return -4;
+    default: return 0;
+    }
+}
+
+// ---- held directions
+
+int getGamepadHeldDirection() {
+    for (SDL_GameController* c : s_controllers) {
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return -1;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return -2;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return -3;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) return -4;
+        const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        const int ax = std::abs(x), ay = std::abs(y);
+        if (ax > kStickDeadZone || ay > kStickDeadZone) {
+            if (ax > kStickDeadZone && ay < ax) return x < 0 ? -3 : -4;
+            return y < 0 ? -1 : -2;
+        }
+    }
+    return 0;
+}
+
+int getHeldDirection() {
+    int n = 0;
+    const Uint8* keys = s_keyboardState(&n);
+    auto down = [&](SDL_Scancode sc) { return keys && int(sc) < n && keys[sc]; };
+    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) return -1;
+    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) return -2;
+    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) return -3;
+    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) return -4;
+    if (down(SDL_SCANCODE_KP_2)) return 50;
+    if (down(SDL_SCANCODE_KP_8)) return 56;
+    if (down(SDL_SCANCODE_KP_4)) return 52;
+    if (down(SDL_SCANCODE_KP_6)) return 54;
+    return getGamepadHeldDirection();
+}
+
+// A finger on the D-pad wins over keys and sticks.
+static int heldByAnything() { return s_touchHeldDirection != 0 ? s_touchHeldDirection : getHeldDirection(); }
+
+// ---- delivery to the game
+
+static void deliver(VM& vm, int code, bool press) {
+    if (!displayableCurrent()) return;
+    const char* method = press ? "keyPressed" : "keyReleased";
+    if (press && code == 53) {
+        Object* cur = g_display->current;
+        boot_log("[Input] Tecla 53 (Ataque/Acao) pressionada no Canvas: %s\n",
+                 cur && cur->cls ? cur->cls->name.c_str() : "unknown");
+    }
+    GilScope lock(vm);
+    // A Java thread may have changed the displayable while we waited.
+    Object* target = g_display ? g_display->current : nullptr;
+    if (!target) return;
+    try {
+        Value arg;
+        arg.j = 0;
+        arg.i = code;
+        Value res{};
+        vm.invokeVirtual(target, press ? "keyPressed:(I)V" : "keyReleased:(I)V", &arg, 1, &res);
+    } catch (JavaThrow& e) {
+        boot_log("[Input Exception] Excecao Java em %s(%d): %s\n", method, code, describeThrowable(vm, e.obj).c_str());
+        vm.dumpStackTrace();
+    } catch (std::exception& e) {
+        boot_log("[Input Exception] std::exception em %s(%d): %s\n", method, code, e.what());
+        vm.dumpStackTrace();
+    } catch (...) {
+        boot_log("[Input Exception] Excecao desconhecida em %s(%d)!\n", method, code);
+        vm.dumpStackTrace();
+    }
+}
+
+void sendKeyPressed(VM& vm, int code) { deliver(vm, code, true); }
+void sendKeyReleased(VM& vm, int code) { deliver(vm, code, false); }
+
+static void tap(VM& vm, int code) {
+    sendKeyPressed(vm, code);
+    sendKeyReleased(vm, code);
+}
+
+static void pressDirection(VM& vm, int code) {
+    s_activeDirection = code;
+    s_directionPressTime = s_directionLastRepeatTime = hostTicks();
+    sendKeyPressed(vm, code);
+}
+
+// A direction source let go: another held direction takes over, else the
+// game sees the release.
+static void directionUp(VM& vm, int code) {
+    const int held = heldByAnything();
+    if (held != 0) {
+        pressDirection(vm, held);
+    } else {
+        s_activeDirection = 0;
+        sendKeyReleased(vm, code);
+    }
+}
+
+static void cycleAspect(VM& vm) { Platform::setAspectMode((s_aspectMode + 1) % 3, &vm); }
+
+// ---- dialogs
+
+static void toDialog(ModalDialogHooks& d, const SDL_Event& e, VM& vm) {
+    switch (e.type) {
+    case SDL_KEYDOWN: {
+        const int code = dialogKeyCode(d.kind, e.key.keysym.sym);
+        if (code && d.handleInput) d.handleInput(code, &vm);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const int code = dialogButtonCode(d.kind, SDL_GameControllerButton(e.cbutton.button));
+        if (code && d.handleInput) d.handleInput(code, &vm);
+        break;
+    }
+    case SDL_FINGERDOWN: {
+        int w = 0, h = 0;
+        if (getOutputSize(w, h) && d.handleClick) d.handleClick(int(e.tfinger.x * w), int(e.tfinger.y * h), &vm);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && d.handleClick) d.handleClick(e.button.x, e.button.y, &vm);
+        break;
+    default:
+        break;  // everything else is dropped while a dialog is open
+    }
+}
+
+// ---- events for the game
+
+static void controllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    // SDL also announces the controllers already opened at start-up; one
+    // handle per device keeps removal and rumble exact.
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : s_controllers)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    s_controllers.push_back(c);
+    printf("[Gamepad] Controle conectado: %s (slot %d)\n", SDL_GameControllerName(c), deviceIndex);
+    SDL_GameControllerRumble(c, 0x4000, 0x4000, 150);
+}
+
+static void controllerRemoved(SDL_JoystickID id) {
+    for (auto it = s_controllers.begin(); it != s_controllers.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != id) continue;
+        const char* name = SDL_GameControllerName(*it);
+        printf("[Gamepad] Controle desconectado: %s\n", name ? name : "");
+        SDL_GameControllerClose(*it);
+        s_controllers.erase(it);
+        return;
+    }
+}
+
+// Function keys and Alt+Enter; true when the key was a host command.
+static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
+    switch (k.keysym.sym) {
+    case SDLK_F2:
+        // TODO: switch to the next interface language (Platform::nextLanguage)
+        // once localisation exists; until then F2's press does nothing and
+        // only its release (-7) reaches the game.
+        return true;
+    case SDLK_F4:
+        // TODO: open the cloud-save dialog (CloudSave::openModal); F4 does
+        // nothing until it exists.
+        return true;
+    case SDLK_F5: Platform::toggleBezel(); return true;
+    case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
+    case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
+    case SDLK_F9:
+        // TODO: user-requested release check (Updater::checkAsync(true)); F9
+        // does nothing until the updater exists.
+        return true;
+    case SDLK_F11: Platform::toggleFullscreen(); return true;
+    case SDLK_RETURN:
+        if (k.keysym.mod & KMOD_ALT) {
+            Platform::toggleFullscreen();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+static void keyDown(const SDL_KeyboardEvent& k, VM& vm) {
+    if (!k.repeat && hostCommand(k, vm)) return;
+    const int code = mapKey(k.keysym.sym);
+    if (code == -101) {
+        if (!k.repeat) {
+            GilScope lock(vm);
+            cyclePotionPrev(vm);
+        }
+        return;
+    }
+    if (code == 0 || !displayableCurrent()) return;
+    if (isDirection(code)) {
+        if (!(k.repeat && code == s_activeDirection)) pressDirection(vm, code);
+    } else if (!k.repeat) {
+        sendKeyPressed(vm, code);
+    }
+}
+
+static void keyUp(const SDL_KeyboardEvent& k, VM& vm) {
+    const int code = mapKey(k.keysym.sym);
+    if (code == 0 || !displayableCurrent()) return;
+    if (isDirection(code)) directionUp(vm, code);
+    else sendKeyReleased(vm, code);
+}
+
+static void buttonDown(SDL_GameControllerButton b, VM& vm) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_BACK:
+        s_selectButtonHeld = true;
+        s_selectUsedInCombo = false;
+        return;
+    case SDL_CONTROLLER_BUTTON_START:
+        if (s_selectButtonHeld) {
+            s_selectUsedInCombo = s_startUsedInCombo = true;
+            cycleAspect(vm);
+        } else {
+            s_startUsedInCombo = false;
+            sendKeyPressed(vm, -7);
+        }
+        return;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        if (s_selectButtonHeld) {
+            s_selectUsedInCombo = true;
+            Platform::toggleBezel();
+        } else {
+            Platform::toggleFps();
+        }
+        return;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        cycleAspect(vm);
+        return;
+    default:
+        break;
+    }
+    const int code = buttonCode(b);
+    if (code == 0) return;
+    if (isDirection(code)) {
+        if (code != s_activeDirection) pressDirection(vm, code);
+    } else {
+        sendKeyPressed(vm, code);
+    }
+}
+
+static void buttonUp(SDL_GameControllerButton b, VM& vm) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_BACK:
+        s_selectButtonHeld = false;
+        // BACK alone is the map key; as a modifier it sends nothing.
+        if (!s_selectUsedInCombo) tap(vm, 42);
+        return;
+    case SDL_CONTROLLER_BUTTON_START:
+        if (s_startUsedInCombo) s_startUsedInCombo = false;
+        else sendKeyReleased(vm, -7);
+        return;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return;
+    default:
+        break;
+    }
+    const int code = buttonCode(b);
+    if (code == 0) return;
+    if (isDirection(code)) directionUp(vm, code);
+    else sendKeyReleased(vm, code);
+}
+
+static void axisMotion(const SDL_ControllerAxisEvent& a, VM& vm) {
+    switch (a.axis) {
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        // One '#' per pull, however long it is held.
+        if (a.value > kTriggerThreshold) {
+            if (!s_ltHeld) {
+                s_ltHeld = true;
+                tap(vm, 35);
+            }
+        } else {
+            s_ltHeld = false;
+        }
+        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        if (a.value > kTriggerThreshold) {
+            if (!s_rtHeld) {
+                s_rtHeld = true;
+                sendKeyPressed(vm, 48);
+            }
+        } else if (s_rtHeld) {
+            s_rtHeld = false;
+            sendKeyReleased(vm, 48);
+        }
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    case SDL_CONTROLLER_AXIS_LEFTY: {
+        const int d = getGamepadHeldDirection();
+        if (d == s_activeDirection) break;
+        if (d != 0) {
+            pressDirection(vm, d);
+        } else if (heldByAnything() == 0) {
+            const int old = s_activeDirection;
+            s_activeDirection = 0;
+            sendKeyReleased(vm, old);
+        }
+        break;
+    }
+    default:
+        break;  // the right stick is not used
+    }
+}
+
+// ---- touch
+
+static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
+    int w = 0, h = 0;
+    if (!getOutputSize(w, h)) return;
+    const GamepadLayout layout = calculateLayout(w, h);
+    const int code = hitTestTouch(f.x * float(w), f.y * float(h), layout);
+    if (code == -999) {
+        s_touchOverlayEnabled = !s_touchOverlayEnabled;
+        if (!s_touchOverlayEnabled) {
+            if (s_activeDirection != 0) sendKeyReleased(vm, s_activeDirection);
+            s_activeDirection = 0;
+            s_touchHeldDirection = 0;
+            s_activeFingers.clear();
+        }
+        Platform::rumble(0.2f, 40);
+        return;
+    }
+    if (code == 0 || !s_touchOverlayEnabled) return;
+    s_activeFingers.push_back({f.fingerId, code});
+    if (code == -101) {
+        GilScope lock(vm);
+        cyclePotionPrev(vm);
+    } else if (code == 35) {
+        tap(vm, 35);
+    } else if (isDirection(code)) {
+        s_touchHeldDirection = code;
+        if (code != s_activeDirection) pressDirection(vm, code);
+    } else {
+        sendKeyPressed(vm, code);
+    }
+}
+
+// Codes that act once on touch and have nothing to release.
+static bool releasable(int code) { return code != 0 && code != -101 && code != 35; }
+
+static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
+    auto it = std::find_if(s_activeFingers.begin(), s_activeFingers.end(),
+                           [&](const ActiveFinger& a) { return a.fingerId == f.fingerId; });
+    if (it == s_activeFingers.end()) return;
+    int w = 0, h = 0;
+    if (!getOutputSize(w, h)) return;
+    int code = hitTestTouch(f.x * float(w), f.y * float(h), calculateLayout(w, h));
+    if (code == -999) code = 0;
+    const int old = it->keyCode;
+    if (code == old) return;
+    it->keyCode = code;
+
+    if (isDirection(old)) {
+        if (isDirection(code)) {
+            s_touchHeldDirection = code;
+            pressDirection(vm, code);
+        } else {
+            s_touchHeldDirection = 0;
+            s_activeDirection = 0;
+            sendKeyReleased(vm, old);
+        }
+    } else if (releasable(old)) {
+        sendKeyReleased(vm, old);
+    }
+    // Sliding onto another key presses it.
+    if (releasable(code) && !isDirection(code)) sendKeyPressed(vm, code);
+}
+
+static void fingerUp(const SDL_TouchFingerEvent& f, VM& vm) {
+    std::vector<int> lifted;
+    for (auto it = s_activeFingers.begin(); it != s_activeFingers.end();) {
+        if (it->fingerId == f.fingerId) {
+            lifted.push_back(it->keyCode);
+            it = s_activeFingers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int code : lifted) {
+        if (isDirection(code)) {
+            int other = 0;
+            for (const ActiveFinger& a : s_activeFingers)
+                if (isDirection(a.keyCode)) {
+                    other = a.keyCode;
+                    break;
+                }
+            if (other != 0) {
+                s_touchHeldDirection = other;  // the repeat step presses it
+            } else {
+                s_touchHeldDirection = 0;
+                s_activeDirection = 0;
+                sendKeyReleased(vm, code);
+            }
+        } else if (releasable(code)) {
+            sendKeyReleased(vm, code);
+        }
+    }
+}
+
+// False when the event asks the program to quit.
+static bool toGame(const SDL_Event& e, VM& vm) {
+    switch (e.type) {
+    case SDL_QUIT:
+        s_quit = true;
+        return false;
+    case SDL_WINDOWEVENT:
+        if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+            !s_isFullscreen) {
+            s_savedWinW = e.window.data1;
+            s_savedWinH = e.window.data2;
+            saveSettings();
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED: controllerAdded(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: controllerRemoved(e.cdevice.which); break;
+    case SDL_KEYDOWN: keyDown(e.key, vm); break;
+    case SDL_KEYUP: keyUp(e.key, vm); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            if (e.type == SDL_MOUSEBUTTONDOWN) sendKeyPressed(vm, 53);
+            else sendKeyReleased(vm, 53);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN: buttonDown(SDL_GameControllerButton(e.cbutton.button), vm); break;
+    case SDL_CONTROLLERBUTTONUP: buttonUp(SDL_GameControllerButton(e.cbutton.button), vm); break;
+    case SDL_CONTROLLERAXISMOTION: axisMotion(e.caxis, vm); break;
+    case SDL_FINGERDOWN: fingerDown(e.tfinger, vm); break;
+    case SDL_FINGERMOTION: fingerMotion(e.tfinger, vm); break;
+    case SDL_FINGERUP: fingerUp(e.tfinger, vm); break;
+    default: break;
+    }
+    return true;
+}
+
+// The host's own direction repeat: a first repeat after 160 ms, then at
+// most one per frame and never closer than 40 ms.
+static void repeatHeldDirection(VM& vm) {
+    if (s_activeDirection == 0 || !displayableCurrent()) return;
+    const int held = heldByAnything();
+    if (held == 0) {
+        const int old = s_activeDirection;
+        s_activeDirection = 0;
+        sendKeyReleased(vm, old);
+    } else if (held == s_activeDirection) {
+        const uint32_t now = hostTicks();
+        if (now - s_directionPressTime > kRepeatDelayMs && now - s_directionLastRepeatTime > kRepeatIntervalMs) {
+            s_directionLastRepeatTime = now;
+            sendKeyPressed(vm, held);
+        }
+    } else {
+        pressDirection(vm, held);
+    }
+}
+
+bool Platform::pollEvents(VM& vm) {
+    s_lastVm = &vm;
+    if (s_quit) return false;
+
+    // TODO: CloudSave::update(vm) goes first here once the cloud save exists
+    // (it applies finished uploads, restores and logins).
+    {
+        GilScope lock(vm);
+        Cheats::update(vm);
+    }
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (ModalDialogHooks* dialog = activeDialog()) {
+            toDialog(*dialog, e, vm);
+            continue;
+        }
+        if (!toGame(e, vm)) return false;  // the rest stays queued
+    }
+
+    repeatHeldDirection(vm);
+    return !s_quit;
+}
+
+}  // namespace zr

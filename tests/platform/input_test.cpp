@@ -1,0 +1,683 @@
+// Input mapping end to end: SDL events pushed into the queue, polled by the
+// host frame by frame on a hand-driven clock, delivered to a Java canvas
+// (tests/java/platform/KeyCanvas.java) that records every key it gets.
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "midp/midp.h"
+#include "platform/dialogs.h"
+#include "platform/host_fixture.h"
+#include "support/test_vm.h"
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+Uint8 s_keys[SDL_NUM_SCANCODES];
+const Uint8* fakeKeyboard(int* n) {
+    if (n) *n = SDL_NUM_SCANCODES;
+    return s_keys;
+}
+
+struct Key {
+    bool press;
+    int code;
+    uint32_t at = 0;  // clock of the frame that delivered it
+    bool operator==(const Key& o) const { return press == o.press && code == o.code; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Key& k) {
+    return os << (k.press ? "press(" : "release(") << k.code << ")@" << k.at;
+}
+
+Key P(int code) { return {true, code}; }
+Key Rl(int code) { return {false, code}; }
+
+class InputTest : public HostTest {
+protected:
+    TestVM tvm{fixtureDir("platform")};
+    VM& vm = tvm.vm;
+    size_t seen = 0;
+    std::vector<Key> keys;
+
+    void SetUp() override {
+        memset(s_keys, 0, sizeof s_keys);
+        setKeyboardStateSource(fakeKeyboard);
+        setHostClock(fakeNow);
+        g_fakeNow = 1000;
+        start();
+        resetInputState();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        ClassInfo* cls = vm.mustClass("KeyCanvas");
+        Object* canvas = vm.newObject(cls);
+        Value self = R(canvas);
+        Value res{};
+        vm.invoke(vm.mustMethod(cls, "<init>:()V"), &self, &res);
+        g_display = vm.alloc<DisplayObj>(vm.mustClass("javax/microedition/lcdui/Display"), Kind::DisplayObj);
+        g_display->current = canvas;
+        vm.roots.push_back(g_display);
+    }
+
+    void TearDown() override {
+        g_display = nullptr;
+        for (ModalDialogHooks& d : s_modalDialogs) d.isActive = nullptr;
+    }
+
+    // One frame of the main loop's input phase, at time `now`, run the way
+    // the main loop runs it: without the global lock.
+    bool frame(uint32_t now) {
+        g_fakeNow = now;
+        tctx = nullptr;
+        vm.gilUnlock();
+        const bool go = Platform::pollEvents(vm);
+        vm.gilLock();
+        collect();
+        return go;
+    }
+    bool frame() { return frame(g_fakeNow); }
+
+    void collect() {
+        const int n = tvm.call("KeyCanvas", "eventCount:()I").i;
+        for (; seen < size_t(n); seen++) {
+            const int code = tvm.call("KeyCanvas", "codeAt:(I)I", {I(int(seen))}).i;
+            const bool press = tvm.call("KeyCanvas", "pressedAt:(I)I", {I(int(seen))}).i != 0;
+            keys.push_back({press, code, g_fakeNow});
+        }
+    }
+
+    std::vector<Key> take() {
+        std::vector<Key> out;
+        out.swap(keys);
+        return out;
+    }
+
+    static void push(const SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&e)), 1); }
+
+    static void key(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, bool repeat = false, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        push(e);
+    }
+    // A key going down or up, as SDL would report it: state first, event after.
+    static void keyDown(SDL_Keycode sym, SDL_Scancode sc, bool repeat = false, Uint16 mod = 0) {
+        s_keys[sc] = 1;
+        key(SDL_KEYDOWN, sym, sc, repeat, mod);
+    }
+    static void keyUp(SDL_Keycode sym, SDL_Scancode sc) {
+        s_keys[sc] = 0;
+        key(SDL_KEYUP, sym, sc);
+    }
+
+    static void button(SDL_GameControllerButton b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = Uint8(b);
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        push(e);
+    }
+
+    static void axis(SDL_GameControllerAxis a, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(a);
+        e.caxis.value = value;
+        push(e);
+    }
+
+    // A finger event at output pixel (x, y).
+    void finger(Uint32 type, SDL_FingerID id, int x, int y) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(getOutputSize(w, h));
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = (float(x) + 0.5f) / float(w);
+        e.tfinger.y = (float(y) + 0.5f) / float(h);
+        push(e);
+    }
+
+    const TouchButtonDef& overlayButton(int code) {
+        int w = 0, h = 0;
+        getOutputSize(w, h);
+        static GamepadLayout l;
+        l = calculateLayout(w, h);
+        for (const TouchButtonDef& b : l.buttons)
+            if (b.keyCode == code) return b;
+        ADD_FAILURE() << "no overlay button " << code;
+        return l.buttons.front();
+    }
+};
+
+}  // namespace
+
+// Held for one second at 30 frames a second with the OS repeating the key:
+// one press, host repeats from 160 ms on no closer than 40 ms, one release.
+TEST_F(InputTest, HeldDirectionRepeatsAtTheHostsPace) {
+    uint32_t t = 1000;
+    keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frame(t);
+    for (int i = 1; i <= 30; i++) {
+        t += 33;
+        keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);  // the OS's own repeat
+        frame(t);
+    }
+    keyUp(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frame(t + 33);
+
+    const std::vector<Key> got = take();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.front(), P(-4));
+    EXPECT_EQ(got.front().at, 1000u);
+    EXPECT_EQ(got.back(), Rl(-4));
+    uint32_t last = got.front().at;
+    size_t repeats = 0;
+    for (size_t i = 1; i + 1 < got.size(); i++) {
+        EXPECT_EQ(got[i], P(-4)) << i;
+        EXPECT_GE(got[i].at - 1000, 160u) << got[i];
+        EXPECT_GE(got[i].at - last, 40u) << got[i];  // also: never two in one frame
+        last = got[i].at;
+        repeats++;
+    }
+    // From 160 ms to 1 s at one repeat every other 33 ms frame.
+    EXPECT_GE(repeats, 12u);
+    EXPECT_LE(repeats, 13u);
+}
+
+// Right pressed while Up is held reaches the game as a press of -4 with no
+// release of -1. Held keys are read in a fixed order (up, down, left,
+// right), so the repeat step of the same frame goes back to Up, and
+// releasing Right, with Up still down, presses -1 once more.
+TEST_F(InputTest, RightWhileUpHeldMovesWithoutReleasing) {
+    keyDown(SDLK_UP, SDL_SCANCODE_UP);
+    frame(1000);
+    keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frame(1030);
+    keyUp(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frame(1060);
+    keyUp(SDLK_UP, SDL_SCANCODE_UP);
+    frame(1090);
+    const std::vector<Key> got = take();
+    EXPECT_EQ(got, (std::vector<Key>{P(-1), P(-4), P(-1), P(-1), Rl(-1)}));
+    EXPECT_EQ(got[1].at, 1030u);
+    EXPECT_EQ(got[3].at, 1060u);
+}
+
+TEST_F(InputTest, KeyboardMapAndTaps) {
+    struct Case {
+        SDL_Keycode sym;
+        int code;
+    } cases[] = {
+        {SDLK_w, -1}, {SDLK_s, -2}, {SDLK_a, -3}, {SDLK_d, -4}, {SDLK_ESCAPE, -7}, {SDLK_TAB, -7},
+        {SDLK_e, -7}, {SDLK_F1, -7}, {SDLK_RETURN, 53}, {SDLK_SPACE, 53}, {SDLK_z, 53}, {SDLK_KP_5, 53},
+        {SDLK_q, 48}, {SDLK_r, 48}, {SDLK_u, 49}, {SDLK_KP_2, 50}, {SDLK_o, 51}, {SDLK_KP_4, 52},
+        {SDLK_KP_6, 54}, {SDLK_k, 55}, {SDLK_x, 55}, {SDLK_KP_8, 56}, {SDLK_c, 57}, {SDLK_l, 57},
+        {SDLK_m, 42}, {SDLK_KP_MULTIPLY, 42}, {SDLK_t, 35}, {SDLK_PERIOD, 35}, {SDLK_RIGHTBRACKET, 35},
+        {SDLK_COMMA, -101}, {SDLK_LEFTBRACKET, -101}, {SDLK_b, 0}, {SDLK_F3, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mapKey(c.sym), c.code) << SDL_GetKeyName(c.sym);
+
+    // A non-direction key: one press however long the OS repeats it.
+    keyDown(SDLK_5, SDL_SCANCODE_5);
+    keyDown(SDLK_5, SDL_SCANCODE_5, true);
+    frame(1000);
+    keyDown(SDLK_5, SDL_SCANCODE_5, true);
+    frame(1300);
+    keyUp(SDLK_5, SDL_SCANCODE_5);
+    frame(1330);
+    // '[' cycles the potion natively: its press never reaches the game.
+    keyDown(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET);
+    keyUp(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET);
+    frame(1400);
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53), Rl(-101)}));
+}
+
+TEST_F(InputTest, FireKeyIsLoggedWithTheCanvasClass) {
+    testing::internal::CaptureStdout();
+    keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Input] Tecla 53 (Ataque/Acao) pressionada no Canvas: KeyCanvas\n"), std::string::npos) << out;
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53)}));
+}
+
+TEST_F(InputTest, AltEnterTogglesFullscreenInsteadOfFiring) {
+    keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_TRUE(s_isFullscreen);
+    EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
+    // Only the release of 53 goes through, as for any key going up.
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(53)}));
+    keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_RALT);
+    frame();
+    EXPECT_FALSE(s_isFullscreen);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(InputTest, FunctionKeysRunHostCommands) {
+    keyDown(SDLK_F5, SDL_SCANCODE_F5);
+    frame();
+    EXPECT_EQ(s_bezelMode, 0);
+    keyDown(SDLK_F6, SDL_SCANCODE_F6);
+    frame();
+    EXPECT_EQ(Platform::getTargetFps(), 30);
+    keyDown(SDLK_F8, SDL_SCANCODE_F8);
+    frame();
+    EXPECT_EQ(Platform::getTargetFps(), 15);
+    keyDown(SDLK_F7, SDL_SCANCODE_F7);
+    frame();
+    EXPECT_EQ(Platform::getAspectMode(), 1);
+    keyDown(SDLK_F10, SDL_SCANCODE_F10);
+    frame();
+    EXPECT_EQ(Platform::getAspectMode(), 2);
+    keyDown(SDLK_F5, SDL_SCANCODE_F5, true);  // held: no second toggle
+    frame();
+    EXPECT_EQ(s_bezelMode, 0);
+    // F2's press belongs to the language switch; its release is the soft key's.
+    keyDown(SDLK_F2, SDL_SCANCODE_F2);
+    keyUp(SDLK_F2, SDL_SCANCODE_F2);
+    frame();
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(-7)}));
+}
+
+TEST_F(InputTest, ControllerButtonsAndCombinations) {
+    struct Step {
+        SDL_GameControllerButton b;
+        bool down;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Key> keys;
+        int aspect, bezel, fps;
+    } cases[] = {
+        {"BACK alone", {{SDL_CONTROLLER_BUTTON_BACK, true}, {SDL_CONTROLLER_BUTTON_BACK, false}}, {P(42), Rl(42)}, 0, 2,
+         15},
+        {"BACK+START",
+         {{SDL_CONTROLLER_BUTTON_BACK, true},
+          {SDL_CONTROLLER_BUTTON_START, true},
+          {SDL_CONTROLLER_BUTTON_START, false},
+          {SDL_CONTROLLER_BUTTON_BACK, false}},
+         {},
+         1,
+         2,
+         15},
+        {"BACK+START, BACK let go first",
+         {{SDL_CONTROLLER_BUTTON_BACK, true},
+          {SDL_CONTROLLER_BUTTON_START, true},
+          {SDL_CONTROLLER_BUTTON_BACK, false},
+          {SDL_CONTROLLER_BUTTON_START, false}},
+         {},
+         1,
+         2,
+         15},
+        {"BACK+RIGHTSTICK",
+         {{SDL_CONTROLLER_BUTTON_BACK, true},
+          {SDL_CONTROLLER_BUTTON_RIGHTSTICK, true},
+          {SDL_CONTROLLER_BUTTON_RIGHTSTICK, false},
+          {SDL_CONTROLLER_BUTTON_BACK, false}},
+         {},
+         0,
+         0,
+         15},
+        {"RIGHTSTICK alone", {{SDL_CONTROLLER_BUTTON_RIGHTSTICK, true}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, false}}, {},
+         0, 2, 30},
+        {"START alone", {{SDL_CONTROLLER_BUTTON_START, true}, {SDL_CONTROLLER_BUTTON_START, false}}, {P(-7), Rl(-7)}, 0,
+         2, 15},
+        {"GUIDE", {{SDL_CONTROLLER_BUTTON_GUIDE, true}, {SDL_CONTROLLER_BUTTON_GUIDE, false}}, {}, 1, 2, 15},
+        {"face and shoulder buttons",
+         {{SDL_CONTROLLER_BUTTON_A, true},
+          {SDL_CONTROLLER_BUTTON_A, false},
+          {SDL_CONTROLLER_BUTTON_B, true},
+          {SDL_CONTROLLER_BUTTON_X, true},
+          {SDL_CONTROLLER_BUTTON_Y, true},
+          {SDL_CONTROLLER_BUTTON_LEFTSTICK, true},
+          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true},
+          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false}},
+         {P(53), Rl(53), P(-7), P(49), P(51), P(42), P(55), Rl(57)},
+         0,
+         2,
+         15},
+    };
+    for (const Case& c : cases) {
+        resetSettingsToDefaults();
+        resetInputState();
+        for (const Step& s : c.steps) button(s.b, s.down);
+        frame();
+        EXPECT_EQ(take(), c.keys) << c.name;
+        EXPECT_EQ(Platform::getAspectMode(), c.aspect) << c.name;
+        EXPECT_EQ(s_bezelMode, c.bezel) << c.name;
+        EXPECT_EQ(Platform::getTargetFps(), c.fps) << c.name;
+    }
+}
+
+// A virtual controller (SDL's own) stands in for a real pad: its buttons and
+// axes are real controller state, which the host reads back for held
+// directions.
+class VirtualPad {
+public:
+    VirtualPad() {
+        // The dummy window never has focus, and SDL drops controller input
+        // for unfocused programs unless told otherwise.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_VirtualJoystickDesc d;
+        SDL_zero(d);
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "Virtual Pad";
+        index_ = SDL_JoystickAttachVirtualEx(&d);
+        EXPECT_GE(index_, 0) << SDL_GetError();
+    }
+    ~VirtualPad() { detach(); }
+    void detach() {
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+    }
+    // The host's own handle (the controller must have been opened).
+    static SDL_Joystick* joystick() {
+        return s_controllers.empty() ? nullptr : SDL_GameControllerGetJoystick(s_controllers.front());
+    }
+    static void set(SDL_GameControllerButton b, bool down) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0), 0) << SDL_GetError();
+    }
+    static void set(SDL_GameControllerAxis a, Sint16 v) {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick(), a, v), 0) << SDL_GetError();
+    }
+
+private:
+    int index_ = -1;
+};
+
+TEST_F(InputTest, ControllerHotPlug) {
+    testing::internal::CaptureStdout();
+    VirtualPad pad;
+    frame();
+    ASSERT_EQ(s_controllers.size(), 1u);
+    // Announced again (as SDL does at start-up for pads already open): still one.
+    SDL_Event again{};
+    again.type = SDL_CONTROLLERDEVICEADDED;
+    again.cdevice.which = 0;
+    push(again);
+    frame();
+    EXPECT_EQ(s_controllers.size(), 1u);
+    pad.detach();
+    frame();
+    EXPECT_TRUE(s_controllers.empty());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Gamepad] Controle conectado: Virtual Pad (slot 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Gamepad] Controle desconectado: Virtual Pad\n"), std::string::npos) << out;
+}
+
+TEST_F(InputTest, ControllersPresentAtStartAreOpenedOnce) {
+    Platform::shutdown();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
+    VirtualPad pad;
+    testing::internal::CaptureStdout();
+    start();
+    frame();  // SDL's own "added" event for the pad
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s_controllers.size(), 1u);
+    EXPECT_NE(out.find("[Gamepad] Controle detectado na inicializacao: Virtual Pad\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[Gamepad] Controle conectado"), std::string::npos) << out;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(InputTest, DpadButtonHeldRepeatsAndReleases) {
+    VirtualPad pad;
+    frame(900);
+    VirtualPad::set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    frame(1000);
+    frame(1100);
+    frame(1200);  // held 200 ms: one repeat
+    VirtualPad::set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    frame(1230);
+    EXPECT_EQ(take(), (std::vector<Key>{P(-3), P(-3), Rl(-3)}));
+}
+
+TEST_F(InputTest, LeftStickMovesAndHandsOverToAHeldKey) {
+    VirtualPad pad;
+    frame(900);
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    frame(1000);
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTY, 25000);  // further down than left: down wins
+    frame(1030);
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTY, 11000);  // inside the dead zone
+    frame(1060);
+    EXPECT_EQ(take(), (std::vector<Key>{P(-3), P(-2), Rl(-2)}));
+
+    // Stick centred while a key (down since before, its event long gone)
+    // still holds a direction: no release, the key's direction takes over.
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    frame(2000);
+    s_keys[SDL_SCANCODE_UP] = 1;
+    VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frame(2030);
+    EXPECT_EQ(take(), (std::vector<Key>{P(-4), P(-1)}));
+}
+
+TEST_F(InputTest, TriggersSendHashOnceAndHoldZero) {
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 20000);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);  // still pulled
+    frame(1000);
+    frame(2000);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16000);  // let go
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16001);  // pulled again
+    frame(2100);
+    EXPECT_EQ(take(), (std::vector<Key>{P(35), Rl(35), P(35), Rl(35)}));
+
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16001);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    frame(3000);
+    EXPECT_EQ(take(), (std::vector<Key>{P(48)}));
+    frame(4000);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16000);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    frame(4100);
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(48)}));
+}
+
+TEST_F(InputTest, MouseLeftButtonFires) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    push(e);
+    e.button.button = SDL_BUTTON_RIGHT;  // not a fire button
+    push(e);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = SDL_TOUCH_MOUSEID;  // synthesised from touch
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.which = 0;
+    push(e);
+    frame();
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53)}));
+}
+
+TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
+    // Disabled: a touch where key 5 would be does nothing.
+    s_touchOverlayEnabled = true;
+    const TouchButtonDef k5 = overlayButton(53), k1 = overlayButton(49), k3 = overlayButton(51);
+    s_touchOverlayEnabled = false;
+    finger(SDL_FINGERDOWN, 1, k5.x, k5.y);
+    finger(SDL_FINGERUP, 1, k5.x, k5.y);
+    frame();
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(s_activeFingers.empty());
+
+    const TouchButtonDef toggle = overlayButton(-999);
+    finger(SDL_FINGERDOWN, 2, toggle.x, toggle.y);
+    finger(SDL_FINGERUP, 2, toggle.x, toggle.y);
+    frame();
+    ASSERT_TRUE(s_touchOverlayEnabled);
+
+    // Key 1, slide to key 3, slide off everything, lift.
+    int w = 0, h = 0;
+    getOutputSize(w, h);
+    finger(SDL_FINGERDOWN, 3, k1.x, k1.y);
+    frame(1000);
+    finger(SDL_FINGERMOTION, 3, k1.x + 3, k1.y);  // still key 1: nothing
+    finger(SDL_FINGERMOTION, 3, k3.x, k3.y);
+    frame(1030);
+    finger(SDL_FINGERMOTION, 3, w / 2, h / 2);
+    frame(1060);
+    finger(SDL_FINGERUP, 3, w / 2, h / 2);
+    frame(1090);
+    EXPECT_EQ(take(), (std::vector<Key>{P(49), Rl(49), P(51), Rl(51)}));
+
+    // The D-pad: up, slide to right, lift; the finger holds the direction
+    // between frames, and the host repeats it.
+    GamepadLayout l = calculateLayout(w, h);
+    const int r = l.dpadRadius;
+    finger(SDL_FINGERDOWN, 4, l.dpadX, l.dpadY - r / 2);
+    frame(2000);
+    EXPECT_EQ(s_touchHeldDirection, -1);
+    finger(SDL_FINGERMOTION, 4, l.dpadX + r / 2, l.dpadY);
+    frame(2030);
+    frame(2200);  // held 170 ms: one repeat
+    finger(SDL_FINGERUP, 4, l.dpadX + r / 2, l.dpadY);
+    frame(2230);
+    EXPECT_EQ(take(), (std::vector<Key>{P(-1), P(-4), P(-4), Rl(-4)}));
+    EXPECT_EQ(s_touchHeldDirection, 0);
+
+    // '#' acts once on touch; lifting sends nothing more.
+    const TouchButtonDef next = overlayButton(35);
+    finger(SDL_FINGERDOWN, 5, next.x, next.y);
+    finger(SDL_FINGERUP, 5, next.x, next.y);
+    frame(3000);
+    EXPECT_EQ(take(), (std::vector<Key>{P(35), Rl(35)}));
+
+    // Turning the overlay off releases a held direction and forgets fingers.
+    finger(SDL_FINGERDOWN, 6, l.dpadX - r / 2, l.dpadY);
+    finger(SDL_FINGERDOWN, 7, toggle.x, toggle.y);
+    frame(4000);
+    EXPECT_FALSE(s_touchOverlayEnabled);
+    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_EQ(take(), (std::vector<Key>{P(-3), Rl(-3)}));
+}
+
+TEST_F(InputTest, JavaExceptionsInHandlersAreLoggedAndInputGoesOn) {
+    tvm.call("KeyCanvas", "failNext:()V");
+    testing::internal::CaptureStdout();
+    keyDown(SDLK_u, SDL_SCANCODE_U);
+    keyDown(SDLK_o, SDL_SCANCODE_O);
+    frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Input Exception] Excecao Java em keyPressed(49): java.lang.RuntimeException: tecla recusada\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(take(), (std::vector<Key>{P(51)}));
+}
+
+TEST_F(InputTest, NothingIsDeliveredWithoutACurrentDisplayable) {
+    Object* canvas = g_display->current;
+    g_display->current = nullptr;
+    keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    keyDown(SDLK_5, SDL_SCANCODE_5);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    frame(1000);
+    frame(1500);
+    g_display->current = canvas;
+    collect();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(InputTest, QuitStopsPollingAndLeavesTheRestQueued) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    keyDown(SDLK_5, SDL_SCANCODE_5);
+    EXPECT_FALSE(frame());
+    EXPECT_TRUE(Platform::shouldQuit());
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+    EXPECT_FALSE(frame());  // stays quit
+}
+
+TEST_F(InputTest, WindowResizeSavesTheWindowedSize) {
+    SDL_SetWindowSize(s_window, 1000, 700);
+    frame();
+    EXPECT_EQ(s_savedWinW, 1000);
+    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_NE(settingsText().find("window_w=1000\nwindow_h=700\n"), std::string::npos) << settingsText();
+
+    // Fullscreen changes the size but the windowed size is what is kept.
+    Platform::toggleFullscreen();
+    frame();
+    EXPECT_EQ(s_savedWinW, 1000);
+    EXPECT_EQ(s_savedWinH, 700);
+}
+
+// ---- dialogs: a stand-in dialog in each slot shows the routing.
+
+namespace {
+std::vector<std::pair<int, int>> s_dialogLog;  // (slot, code); code 1000 = click
+bool s_dialogOpen[3];
+template <int Slot> bool dialogActive() { return s_dialogOpen[Slot]; }
+template <int Slot> void dialogInput(int code, VM*) { s_dialogLog.push_back({Slot, code}); }
+template <int Slot> void dialogClick(int, int, VM*) { s_dialogLog.push_back({Slot, 1000}); }
+}  // namespace
+
+TEST_F(InputTest, OpenDialogsTakeAllInputInPriorityOrder) {
+    s_modalDialogs[0].isActive = dialogActive<0>;
+    s_modalDialogs[0].handleInput = dialogInput<0>;
+    s_modalDialogs[0].handleClick = dialogClick<0>;
+    s_modalDialogs[1].isActive = dialogActive<1>;
+    s_modalDialogs[1].handleInput = dialogInput<1>;
+    s_modalDialogs[1].handleClick = dialogClick<1>;
+    s_modalDialogs[2].isActive = dialogActive<2>;
+    s_modalDialogs[2].handleInput = dialogInput<2>;
+    s_modalDialogs[2].handleClick = dialogClick<2>;
+    s_dialogLog.clear();
+
+    // The cheat menu alone: directions become its keypad codes, a window
+    // close is dropped.
+    s_dialogOpen[2] = true;
+    keyDown(SDLK_w, SDL_SCANCODE_W);
+    keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    keyDown(SDLK_b, SDL_SCANCODE_B);  // not a dialog key
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(Platform::shouldQuit());
+    EXPECT_EQ(s_dialogLog, (std::vector<std::pair<int, int>>{{2, 50}, {2, 54}, {2, -7}, {2, 56}}));
+
+    // The cloud save over it takes precedence, with its own digits.
+    s_dialogLog.clear();
+    s_dialogOpen[1] = true;
+    keyDown(SDLK_KP_3, SDL_SCANCODE_KP_3);
+    keyDown(SDLK_w, SDL_SCANCODE_W);
+    button(SDL_CONTROLLER_BUTTON_X, true);
+    finger(SDL_FINGERDOWN, 9, 10, 10);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(s_dialogLog, (std::vector<std::pair<int, int>>{{1, 51}, {1, 50}, {1, 1000}}));
+
+    // And the update prompt over both knows only confirm and back.
+    s_dialogLog.clear();
+    s_dialogOpen[0] = true;
+    keyDown(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER);
+    keyDown(SDLK_1, SDL_SCANCODE_1);
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(s_dialogLog, (std::vector<std::pair<int, int>>{{0, 53}, {0, -7}}));
+
+    s_dialogOpen[0] = s_dialogOpen[1] = s_dialogOpen[2] = false;
+    // Nothing reached the game meanwhile; the held direction keys now do
+    // nothing either, since their press went to a dialog.
+    EXPECT_TRUE(take().empty());
+}

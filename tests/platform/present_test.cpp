@@ -1,0 +1,371 @@
+// Window start-up, frame composition (game rectangle, bezels, OSD box),
+// aspect switching and the ".rgba" reader, on the dummy video driver and
+// the software renderer.
+
+#include <SDL.h>
+
+#include "platform/host_internal.h"
+#include "platform/settings.h"
+#include "platform/host_fixture.h"
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// The bezel test artwork: each pixel tells its own column (R = x & 255,
+// G = x >> 8) so the test can see exactly which source column landed where.
+uint32_t columnCode(int x, int) { return uint32_t(x & 255) << 24 | uint32_t(x >> 8) << 16 | 0x40FF; }
+
+}  // namespace
+
+using WindowStart = HostTest;
+
+TEST_F(WindowStart, SizeFollowsTheSavedSizeOrDefaults) {
+    struct Case {
+        const char* settings;
+        int w, h;
+    } cases[] = {
+        {"", 960, 720},
+        {"window_w=1000\nwindow_h=800\n", 1000, 800},
+        {"window_w=1000\nwindow_h=300\n", 1000, 720},  // a height below 320 is not taken
+        {"window_w=200\nwindow_h=800\n", 960, 800},
+    };
+    for (const Case& c : cases) {
+        resetSettingsToDefaults();
+        writeSettings(c.settings);
+        start();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s_window, &w, &h);
+        EXPECT_EQ(w, c.w) << c.settings;
+        EXPECT_EQ(h, c.h) << c.settings;
+        Platform::shutdown();
+    }
+}
+
+TEST_F(WindowStart, FramebufferWidthFollowsModeAndWindow) {
+    struct Case {
+        const char* settings;
+        int width;
+    } cases[] = {
+        {"aspect_mode=0\n", 568},
+        {"aspect_mode=0\nwindow_w=600\nwindow_h=800\n", 240},
+        {"aspect_mode=1\n", 240},
+        {"aspect_mode=2\nwindow_w=600\nwindow_h=800\n", 568},
+    };
+    for (const Case& c : cases) {
+        resetSettingsToDefaults();
+        writeSettings(c.settings);
+        start();
+        EXPECT_EQ(g_screenWidth, c.width) << c.settings;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(s_screenTexture, nullptr, nullptr, &tw, &th);
+        EXPECT_EQ(tw, c.width);
+        EXPECT_EQ(th, 320);
+        Platform::shutdown();
+    }
+}
+
+TEST_F(WindowStart, ShowsTheWelcomeMessageAndShutsDownCleanly) {
+    start();
+    EXPECT_EQ(s_osdMessage,
+              "Ember Saga: Warden of Ashen Vale\n[F4: Nuvem | F5: Moldura | F6: FPS | F7: 16:9 | F9: Atualizar | F11: "
+              "Tela Cheia]");
+    Platform::shutdown();
+    EXPECT_EQ(s_window, nullptr);
+    EXPECT_EQ(s_renderer, nullptr);
+    EXPECT_EQ(s_screenTexture, nullptr);
+    EXPECT_FALSE(s_gamepadTexturesLoaded);
+    Platform::present();  // nothing to present with: must not touch freed handles
+}
+
+using Present = HostTest;
+
+// Mode 1 in a 1920 x 1080 window: the game is 810 x 1080 at x = 555 and the
+// artwork's outer 555-pixel strips fill the sides one to one.
+TEST_F(Present, BezelPanelsFillTheSideStrips) {
+    writeSettings("aspect_mode=1\nbezel_mode=0\nwindow_w=1920\nwindow_h=1080\n");
+    writeUiAsset("bezel_veltor", makeRgba(1920, 1080, columnCode));
+    start();
+    ASSERT_EQ(g_screenWidth, 240);
+    fillFramebuffer(0xFF123456);
+    Platform::present();
+
+    for (int x : {0, 1, 300, 554, 1365, 1366, 1700, 1919}) {
+        const uint32_t p = pixel(x, 500);
+        EXPECT_EQ(channel(p, 16), x & 255) << "x " << x;
+        EXPECT_EQ(channel(p, 8), x >> 8) << "x " << x;
+        EXPECT_EQ(channel(p, 0), 0x40) << "x " << x;
+    }
+    for (int x : {555, 556, 960, 1364})
+        for (int y : {0, 1079}) EXPECT_EQ(pixel(x, y), 0xFF123456u) << x << "," << y;
+}
+
+TEST_F(Present, WithoutBezelTheStripsStayBlack) {
+    writeSettings("aspect_mode=1\nbezel_mode=2\nwindow_w=1920\nwindow_h=1080\n");
+    writeUiAsset("bezel_veltor", makeRgba(1920, 1080, columnCode));
+    writeUiAsset("bezel_slate", makeRgba(1920, 1080, columnCode));
+    start();
+    fillFramebuffer(0xFF123456);
+    Platform::present();
+    for (int x : {0, 554, 1365, 1919}) EXPECT_EQ(pixel(x, 500), 0xFF000000u) << x;
+    EXPECT_EQ(pixel(555, 500), 0xFF123456u);
+    EXPECT_EQ(pixel(1364, 500), 0xFF123456u);
+}
+
+// Automatic mode: turning the window narrower than tall switches the game
+// to 240 pixels on the next frame, with a cleared framebuffer; back to
+// landscape gives 568 again.
+TEST_F(Present, AutoAspectFollowsTheWindowOnTheNextFrame) {
+    start();
+    ASSERT_EQ(g_screenWidth, 568);
+    fillFramebuffer(0xFFFFFFFF);
+    SDL_SetWindowSize(s_window, 600, 800);
+    EXPECT_EQ(g_screenWidth, 568);  // nothing happens before the frame
+    Platform::present();
+    EXPECT_EQ(g_screenWidth, 240);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(s_screenTexture, nullptr, nullptr, &tw, &th);
+    EXPECT_EQ(tw, 240);
+    size_t nonZero = 0;
+    for (uint32_t p : g_screenBuffer) nonZero += p != 0;
+    EXPECT_EQ(nonZero, 0u);
+
+    // The portrait game sits at the top: 600 x 800 at y = int(0.015 x 800).
+    fillFramebuffer(0xFF00FF00);
+    Platform::present();
+    EXPECT_EQ(pixel(300, 11), 0xFF000000u);
+    EXPECT_EQ(pixel(300, 12), 0xFF00FF00u);
+
+    SDL_SetWindowSize(s_window, 900, 600);
+    Platform::present();
+    EXPECT_EQ(g_screenWidth, 568);
+    EXPECT_EQ(g_screenBuffer[0], 0u);
+}
+
+TEST_F(Present, FixedModesIgnoreTheWindowShape) {
+    writeSettings("aspect_mode=2\n");
+    start();
+    SDL_SetWindowSize(s_window, 600, 800);
+    Platform::present();
+    EXPECT_EQ(g_screenWidth, 568);
+}
+
+using VideoOptions = HostTest;
+
+TEST_F(VideoOptions, AspectModesAnnounceAndSave) {
+    start();
+    struct Case {
+        int mode, stored, width;
+        const char* message;
+    } cases[] = {
+        {1, 1, 240, "Proporcao: 3:4 Original (Molduras Ashen Vale)"},
+        {2, 2, 568, "Proporcao: 16:9 True Widescreen (Mais Mapa)"},
+        {7, 0, 568, "Proporcao: Auto (16:9 Widescreen Detectado)"},  // out of range: Auto
+        {1, 1, 240, "Proporcao: 3:4 Original (Molduras Ashen Vale)"},
+        {-1, 0, 568, "Proporcao: Auto (16:9 Widescreen Detectado)"},
+    };
+    for (const Case& c : cases) {
+        Platform::setAspectMode(c.mode, nullptr);
+        EXPECT_EQ(Platform::getAspectMode(), c.stored) << c.mode;
+        EXPECT_EQ(g_screenWidth, c.width) << c.mode;
+        EXPECT_EQ(s_osdMessage, c.message);
+        EXPECT_NE(settingsText().find("aspect_mode=" + std::to_string(c.stored) + "\n"), std::string::npos);
+    }
+    SDL_SetWindowSize(s_window, 600, 800);
+    Platform::setAspectMode(0, nullptr);
+    EXPECT_EQ(g_screenWidth, 240);
+    EXPECT_EQ(s_osdMessage, "Proporcao: Auto (3:4 Retrato Detectado)");
+
+    Platform::setAspectMode(2, nullptr);
+    Platform::prevAspect(nullptr);
+    EXPECT_EQ(Platform::getAspectMode(), 1);
+    Platform::nextAspect(nullptr);
+    Platform::toggleAspect(nullptr);
+    EXPECT_EQ(Platform::getAspectMode(), 0);
+}
+
+TEST_F(VideoOptions, BezelFpsAndFullscreenToggles) {
+    start();
+    const char* bezels[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura", "Moldura: Preto Classico"};
+    for (int i = 0; i < 3; i++) {
+        Platform::toggleBezel();
+        EXPECT_EQ(s_bezelMode, i);
+        EXPECT_EQ(s_osdMessage, bezels[i]);
+        EXPECT_NE(settingsText().find("bezel_mode=" + std::to_string(i) + "\n"), std::string::npos);
+    }
+
+    Platform::toggleFps();
+    EXPECT_EQ(Platform::getTargetFps(), 30);
+    EXPECT_EQ(s_osdMessage, "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
+    EXPECT_NE(settingsText().find("target_fps=30\n"), std::string::npos);
+    Platform::toggleFps();
+    EXPECT_EQ(s_osdMessage, "Taxa de Quadros: 15 FPS (Padrao Original J2ME)");
+
+    Platform::toggleFullscreen();
+    EXPECT_TRUE(s_isFullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
+    EXPECT_NE(settingsText().find("fullscreen=1\n"), std::string::npos);
+    Platform::toggleFullscreen();
+    EXPECT_EQ(s_osdMessage, "Tela Cheia: Modo Janela");
+    EXPECT_NE(settingsText().find("fullscreen=0\n"), std::string::npos);
+}
+
+TEST_F(VideoOptions, SavedFullscreenIsRestoredAtStart) {
+    writeSettings("fullscreen=1\n");
+    start();
+    EXPECT_TRUE(SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+using RgbaAssets = HostTest;
+
+TEST_F(RgbaAssets, MalformedImagesGiveNoTexture) {
+    start();
+    const std::vector<uint8_t> good = makeRgba(2, 3, [](int x, int y) { return uint32_t(x * 100 + y) << 8 | 0xFF; });
+    std::vector<uint8_t> truncated = makeRgba(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    truncated.resize(truncated.size() - 1);
+    // 0x40000001 x 4 x 4 bytes wraps to 16 in 32 bits: must not pass as small.
+    std::vector<uint8_t> wrapping = {0x01, 0, 0, 0x40, 4, 0, 0, 0};
+    wrapping.resize(8 + 16, 0xFF);
+    writeUiAsset("good", good);
+    writeUiAsset("short", {1, 0, 0, 0, 1, 0, 0});
+    writeUiAsset("truncated", truncated);
+    writeUiAsset("zero", {0, 0, 0, 0, 0, 0, 0, 0});
+    writeUiAsset("wrapping", wrapping);
+
+    SDL_Texture* t = loadRgbaTexture("good");
+    ASSERT_NE(t, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 3);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(t, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    SDL_DestroyTexture(t);
+
+    for (const char* bad : {"short", "truncated", "zero", "wrapping", "missing"})
+        EXPECT_EQ(loadRgbaTexture(bad), nullptr) << bad;
+}
+
+TEST_F(RgbaAssets, AMalformedIconStillStarts) {
+    std::vector<uint8_t> icon = makeRgba(16, 16, [](int, int) { return 0xFF0000FFu; });
+    icon.resize(100);
+    writeUiAsset("app_icon", icon);
+    start();
+    EXPECT_NE(s_window, nullptr);
+}
+
+// Every picture the build draws is there and well formed, with the sizes
+// the presenter relies on.
+TEST(GeneratedArt, AllPicturesAreValid) {
+    const std::string dir = std::string(ZR_ASSET_DIR) + "/ui/";
+    const char* names[] = {"dpad_base", "dpad_arrow_active", "btn_5", "btn_1", "btn_3", "btn_7", "btn_9",
+                           "btn_menu", "btn_map", "btn_rsk", "btn_rsk_round", "btn_prev", "btn_next",
+                           "btn_eye_open", "btn_eye_closed", "btn_glow", "font_osd", "bezel_veltor",
+                           "bezel_slate", "app_icon"};
+    for (const char* name : names) {
+        const std::string text = readText(dir + name + ".rgba");
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        int w = 0, h = 0;
+        ASSERT_NE(decodeRgba(bytes, w, h), nullptr) << name;
+        EXPECT_EQ(bytes.size(), 8 + size_t(w) * h * 4) << name;
+        if (std::string(name).rfind("bezel_", 0) == 0) {
+            EXPECT_EQ(w, 1920) << name;
+            EXPECT_EQ(h, 1080) << name;
+        }
+    }
+    const std::string font = readText(dir + "font_osd.rgba");
+    int w = 0, h = 0;
+    decodeRgba(std::vector<uint8_t>(font.begin(), font.end()), w, h);
+    EXPECT_EQ(w % 16, 0);
+    EXPECT_EQ(h % 6, 0);
+    EXPECT_FALSE(readText(std::string(ZR_ASSET_DIR) + "/fonts/ui_font.ttf").empty());
+    EXPECT_FALSE(readText(std::string(ZR_ASSET_DIR) + "/soundfont/TimGM6mb.sf2").empty());
+}
+
+// ---- the OSD box
+
+TEST(OsdLayout, WrapsAtEighteenCharactersPreferringTheLastSpace) {
+    // 320 x 480: aw = 240, glyph 21 wide, so at most 11 would fit: the
+    // minimum of 18 applies.
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Tela cheia ativada agora mesmo", {"Tela cheia ativada", "agora mesmo"}},  // space exactly at 18
+        {"Tela cheia foi ativada agora", {"Tela cheia foi", "ativada agora"}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", {"ABCDEFGHIJKLMNOPQR", "STUVWXYZ0123"}},
+        {" ABCDEFGHIJKLMNOPQRSTU", {" ABCDEFGHIJKLMNOPQ", "RSTU"}},  // a space at the start is no break
+        {"Linha um\nLinha dois\n", {"Linha um", "Linha dois"}},         // trailing newline adds no line
+        {"ABCDEFGHIJKLMNOPQR", {"ABCDEFGHIJKLMNOPQR"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layoutOsd(c.text, 320, 480, 22, 36).lines, c.lines) << c.text;
+}
+
+TEST(OsdLayout, BoxGeometry) {
+    // Narrow output: 18 characters do not fit 240 pixels, so the glyphs
+    // shrink to 15 x 26 (both floors).
+    OsdLayout l = layoutOsd("Tela cheia ativada agora mesmo", 320, 480, 22, 36);
+    EXPECT_EQ(l.glyphWidth, 15);
+    EXPECT_EQ(l.lineHeight, 26);
+    EXPECT_EQ(l.box.w, 18 * 15 + 44);
+    EXPECT_EQ(l.box.h, 2 * 26 + 6 + 24);
+    EXPECT_EQ(l.box.x, 3);
+    EXPECT_EQ(l.box.y, 56);  // portrait: max(56, int(31.2))
+
+    // 1920 x 1080: u = 1.5, line height 51, glyph round(0.6111 x 51) = 31,
+    // 54 characters a line.
+    l = layoutOsd("Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)", 1920, 1080, 22, 36);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_EQ(l.lineHeight, 51);
+    EXPECT_EQ(l.glyphWidth, 31);
+    EXPECT_EQ(l.box.w, 45 * 31 + 2 * 33);
+    EXPECT_EQ(l.box.h, 51 + 2 * 18);
+    EXPECT_EQ(l.box.x, (1920 - (45 * 31 + 66)) / 2);
+    EXPECT_EQ(l.box.y, 48);  // landscape: max(28, int(48.6))
+
+    l = layoutOsd("[F4: Nuvem | F5: Moldura | F6: FPS | F7: 16:9 | F9: Atualizar | F11: Tela Cheia]", 1920, 1080,
+                  22, 36);
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"[F4: Nuvem | F5: Moldura | F6: FPS | F7: 16:9 | F9:",
+                                                 "Atualizar | F11: Tela Cheia]"}));
+}
+
+using Osd = HostTest;
+
+// The box over a white game: full strength until the last half second,
+// then proportionally transparent, and gone at the expiry tick.
+TEST_F(Osd, FadesOutOverTheLastHalfSecond) {
+    writeSettings("aspect_mode=1\n");
+    start();
+    setHostClock(fakeNow);
+    fillFramebuffer(0xFFFFFFFF);
+    g_fakeNow = 10000;
+    Platform::showOsdMessage("Teste");
+    ASSERT_EQ(s_osdExpireTime, 12500u);
+
+    // 960 x 720, u = 1: box 149 x 58 at (405, 32); (407, 34) is panel only.
+    const OsdLayout l = layoutOsd("Teste", 960, 720, 22, 36);
+    ASSERT_EQ(l.box.x, 405);
+    ASSERT_EQ(l.box.y, 32);
+    struct Case {
+        uint32_t now;
+        int red;  // panel (14, 18, 26) at alpha A x 235/255 over white
+    } cases[] = {
+        {10000, 33},   // A = 255
+        {11999, 33},   // 501 ms left: still full
+        {12250, 144},  // 250 ms left: A = 127
+        {12450, 233},  // 50 ms left: A = 25
+        {12500, 255},  // expired: not drawn
+        {13000, 255},
+    };
+    for (const Case& c : cases) {
+        g_fakeNow = c.now;
+        Platform::present();
+        EXPECT_NEAR(channel(pixel(407, 34), 16), c.red, 3) << c.now;
+        EXPECT_EQ(pixel(403, 34), 0xFFFFFFFFu) << "outside the box, " << c.now;
+    }
+}
