@@ -86,6 +86,19 @@ Array* cloneArray(VM& vm, Array* src) {
     return a;
 }
 
+// checkcast/instanceof. Every array has the class "["; an array type also
+// needs the element type to match, or a store through the cast array would
+// write elements of the wrong size (a reference type matches any reference
+// array: the component class is not recorded).
+bool isInstanceOf(VM& vm, Object* o, ClassInfo* c, const std::string& name) {
+    if (name[0] != '[') return vm.isInstance(o, c);
+    if (o->kind != Kind::Array) return false;
+    char want = name.size() > 1 ? name[1] : 'L';
+    char have = static_cast<Array*>(o)->elemType;
+    if (want == 'L' || want == '[') return have == 'L';
+    return have == want;
+}
+
 // Type code of newarray → element letter (codes 4-11).
 constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I', 'J'};
 
@@ -581,8 +594,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                     CPEntry& e = cp[u2(pc + 1)];
                     SAVE_PC();
                     ClassInfo* c = resolveClass(vm, cls, e);
-                    bool ok = c->name[0] == '[' ? o->kind == Kind::Array : vm.isInstance(o, c);
-                    if (!ok) THROW("java/lang/ClassCastException", o->cls->name);
+                    if (!isInstanceOf(vm, o, c, cp[e.index1].utf8)) THROW("java/lang/ClassCastException", o->cls->name);
                 }
                 NEXT(3);
             }
@@ -592,7 +604,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                     CPEntry& e = cp[u2(pc + 1)];
                     SAVE_PC();
                     ClassInfo* c = resolveClass(vm, cls, e);
-                    sp[-1].i = (c->name[0] == '[' ? o->kind == Kind::Array : vm.isInstance(o, c)) ? 1 : 0;
+                    sp[-1].i = isInstanceOf(vm, o, c, cp[e.index1].utf8) ? 1 : 0;
                 } else {
                     sp[-1].i = 0;
                 }
