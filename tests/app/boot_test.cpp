@@ -1,0 +1,148 @@
+// The whole program: data-directory choice, boot, frame loop and shutdown,
+// run on the demo MIDlet with scripted input.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/boot.h"
+#include "platform/framebuffer.h"
+#include "platform/host_internal.h"
+
+namespace fs = std::filesystem;
+using namespace zr;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct TempCwd {
+    fs::path old = fs::current_path();
+    fs::path dir;
+    TempCwd() {
+        char tmpl[] = "/tmp/zr_boot_XXXXXX";
+        dir = mkdtemp(tmpl);
+        fs::current_path(dir);
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~TempCwd() {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+};
+
+Uint8 s_keys[SDL_NUM_SCANCODES];
+const Uint8* testKeyboard(int* n) {
+    if (n) *n = SDL_NUM_SCANCODES;
+    return s_keys;
+}
+
+void pushKey(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    s_keys[sc] = down ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+// Tile column of the demo hero on row `ty`, from its belt colour; -1 if absent.
+int heroColumn(int ty) {
+    const int ox = (g_screenWidth - 240) / 2, oy = 32;
+    const int y = oy + 16 * ty + 10;
+    for (int x = 0; x + 8 <= g_screenWidth; x++) {
+        bool run = true;
+        for (int k = 0; k < 8 && run; k++) run = g_screenBuffer[y * g_screenWidth + x + k] == 0xFFC21E7Au;
+        if (run) return (x - ox - 4) / 16;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(Boot, DataDirectoryChoice) {
+    TempCwd cwd;
+    char prog[] = "ember_saga";
+    char given[] = "somewhere/without/manifest";
+    char* withArg[] = {prog, given, nullptr};
+    EXPECT_EQ(chooseDataDir(2, withArg), "somewhere/without/manifest");
+    char* noArg[] = {prog, nullptr};
+    EXPECT_EQ(chooseDataDir(1, noArg), "reference/extracted");
+    fs::create_directories("assets/META-INF");
+    std::ofstream("assets/META-INF/MANIFEST.MF") << "MIDlet-Name: x\n";
+    EXPECT_EQ(chooseDataDir(1, noArg), "assets");
+    fs::create_directories("reference/extracted/META-INF");
+    std::ofstream("reference/extracted/META-INF/MANIFEST.MF") << "MIDlet-Name: y\n";
+    EXPECT_EQ(chooseDataDir(1, noArg), "reference/extracted");
+}
+
+TEST(Boot, MissingMidletIsFatal) {
+    TempCwd cwd;
+    char prog[] = "ember_saga";
+    char dir[] = "empty-data";
+    char* argv[] = {prog, dir, nullptr};
+    fs::create_directory("empty-data");
+    EXPECT_EXIT(runGame(2, argv), ::testing::ExitedWithCode(2), "classe não encontrada: rpg/RPGQuest");
+}
+
+// The demo boots, the title gives way to the map on Return, holding Right
+// walks the hero to the right, and a window close ends the run with 0.
+TEST(Boot, DemoPlaysWithScriptedKeys) {
+    TempCwd cwd;
+    std::string demo = ZR_DEMO_DIR;
+    std::string assets = ZR_ASSET_DIR;
+    fs::create_directory_symlink(assets, cwd.dir / "assets");
+    setKeyboardStateSource(testKeyboard);
+
+    std::atomic<bool> scriptDone{false};
+    std::thread script([&] {
+        auto logHas = [&](const char* text) { return readFile(cwd.dir / "ember_saga.log").find(text) != std::string::npos; };
+        for (int i = 0; i < 400 && !logHas("[Game] Loop principal iniciado. Bom jogo!"); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        pushKey(SDL_SCANCODE_RETURN, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pushKey(SDL_SCANCODE_RETURN, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        pushKey(SDL_SCANCODE_RIGHT, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        pushKey(SDL_SCANCODE_RIGHT, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        scriptDone = true;
+    });
+
+    char prog[] = "ember_saga";
+    char* argv[] = {prog, demo.data(), nullptr};
+    int status = runGame(2, argv);
+    script.join();
+    setKeyboardStateSource(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(scriptDone);
+    std::string log = readFile(cwd.dir / "ember_saga.log");
+    EXPECT_EQ(log.rfind("==================================================\n", 0), 0u);
+    EXPECT_NE(log.find("[Init] Usando pasta de dados: " + demo + "\n"), std::string::npos);
+    EXPECT_NE(log.find("[Init] startApp() finalizou com sucesso!\n"), std::string::npos);
+    EXPECT_NE(log.find("[Game] Loop principal iniciado. Bom jogo!\n"), std::string::npos);
+    EXPECT_NE(log.find("[Game] Encerrando graciosamente...\n"), std::string::npos);
+    // The map is on screen with the hero right of its start column (7).
+    int column = heroColumn(9);
+    EXPECT_GT(column, 7) << "hero not found right of the start";
+}
