@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "midp/midp.h"
 #include "support/test_vm.h"
@@ -96,4 +97,22 @@ TEST(Threads, GilOwnership) {
     t.vm.sleepMs(0);
     EXPECT_TRUE(t.vm.isGilOwner());
     EXPECT_EQ(tctx, t.ctx);
+}
+
+// A thread that gives the lock up and asks for it again at once (a yield)
+// queues behind a thread that was already waiting.
+TEST(Threads, YieldingHandsTheLockToAWaiter) {
+    TestVM t;
+    std::string order;
+    std::thread waiter([&] {
+        t.vm.gilLock();
+        order += 'W';
+        t.vm.gilUnlock();
+    });
+    while (!t.vm.gil.hasWaiters()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    t.vm.sleepMs(0);
+    order += 'M';
+    t.vm.sleepMs(0);  // let the waiter finish before joining with the lock held
+    waiter.join();
+    EXPECT_EQ(order, "WM");
 }

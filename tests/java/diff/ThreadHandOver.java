@@ -30,7 +30,7 @@ public class ThreadHandOver {
                     }
                     received[count++] = slot;
                     slot = -1;
-                    box.notify();
+                    box.notifyAll();
                 }
             }
             synchronized (box) {
