@@ -1,10 +1,11 @@
 // Allocation and collection pressure: one long-lived binary tree and
-// another kept for a while, many short-lived trees of small objects,
-// scratch int arrays and strings that die young.
+// others kept for eight rounds, many short-lived trees and lists of small
+// objects, scratch int arrays and strings that die young (over five
+// million objects in all).
 //
 //   Alloc [SCALE_PERCENT]
 public class Alloc {
-    static final int ROUNDS = 16;
+    static final int ROUNDS = 14;
     static final int LONG_DEPTH = 16;
 
     static class Node {
@@ -40,11 +41,20 @@ public class Alloc {
             }
             middle[r & 7] = build(10, r);  // survives eight rounds
 
+            // short lists of leaves, each dropped when the next one starts
+            Node list = null;
+            for (int i = 0; i < 120000; i++) {
+                if (i % 500 == 0) {
+                    if (list != null) total += list.value;
+                    list = null;
+                }
+                list = new Node(list, null, i);
+            }
             int[] scratch = null;
-            for (int i = 0; i < 2000; i++) {
-                scratch = new int[8 + (i & 31)];
-                scratch[i & 7] = i;
-                total += scratch.length + scratch[7];
+            for (int i = 0; i < 60000; i++) {
+                scratch = new int[4 + (i & 15)];
+                scratch[i & 3] = i;
+                total += scratch.length + scratch[3];
             }
             String s = "";
             for (int i = 0; i < 300; i++) {
