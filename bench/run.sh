@@ -27,7 +27,7 @@ while getopts "n:s:b:h" opt; do
     n) runs=$OPTARG ;;
     s) scale=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
