@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# run_diff.sh ZR_RUN JAVA CLASSDIR MAIN: runs one program on this VM and on
-# the JDK over the same class files; their outputs and exit statuses must
-# agree (the runner keeps the VM's own log lines on standard error).
+# run_diff.sh ZR_RUN JAVA CLASSDIR MAIN [ARGS...]: runs one program (with
+# ARGS) on this VM and on the JDK over the same class files; their outputs
+# and exit statuses must agree (the runner keeps the VM's own log lines on
+# standard error).
 set -u
 zr_run=$1 java=$2 dir=$3 main=$4
+shift 4
 ours=$(mktemp) theirs=$(mktemp)
 trap 'rm -f "$ours" "$theirs"' EXIT
 
-"$zr_run" "$dir" "$main" > "$ours" 2>/dev/null
+"$zr_run" "$dir" "$main" "$@" > "$ours" 2>/dev/null
 ours_rc=$?
-"$java" -Xshare:auto -cp "$dir" "$main" > "$theirs" 2>/dev/null
+"$java" -Xshare:auto -cp "$dir" "$main" "$@" > "$theirs" 2>/dev/null
 theirs_rc=$?
 
 if ! diff -u --label "java $main" --label "zr_run $main" "$theirs" "$ours"; then
