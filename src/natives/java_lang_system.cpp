@@ -95,12 +95,12 @@ static void Throwable_init(VM& vm, Value* args, Value*) { nonNull(vm, args[0].re
 
 static void Throwable_init_message(VM& vm, Value* args, Value*) {
     Object* t = nonNull(vm, args[0].ref);
-    if (t->slots) t->slots[0].ref = args[1].ref;
+    if (t->cls->instanceSlots) slotsOf(t)[0].ref = args[1].ref;
 }
 
 static void Throwable_getMessage(VM& vm, Value* args, Value* result) {
     Object* t = nonNull(vm, args[0].ref);
-    result->ref = t->slots ? t->slots[0].ref : nullptr;
+    result->ref = t->cls->instanceSlots ? slotsOf(t)[0].ref : nullptr;
 }
 
 static void Throwable_toString(VM& vm, Value* args, Value* result) {

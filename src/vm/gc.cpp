@@ -1,4 +1,5 @@
 // Stop-the-world mark and sweep over the registered objects.
+// Invariant: marks are clear between collections.
 //
 // Roots: VM::roots, the interned strings, every class's reference statics
 // and Class object, and every thread's value stack up to its sp. Stacks are
@@ -34,7 +35,7 @@ void VM::gc() {
     for (ThreadCtx* t : threads) {
         const Value* s = t->stack.data();
         for (uint64_t i = 0; i < t->sp; i++)
-            if (liveSet.contains(s[i].ref)) mark(s[i].ref);
+            if (heap.contains(s[i].ref)) mark(s[i].ref);
     }
 
     while (!work.empty()) {
@@ -43,34 +44,36 @@ void VM::gc() {
         scratch.clear();
         o->trace(scratch);
         // Fields a loaded class declares on top of a library kind.
-        if (o->ownsSlots) {
+        if (o->kind != Kind::Instance && o->cls->instanceSlots) {
             const std::vector<uint8_t>& mask = o->cls->refMask;
+            const Value* slots = slotsOf(o);
             for (size_t i = 0; i < mask.size(); i++)
-                if (mask[i]) scratch.push_back(o->slots[i].ref);
+                if (mask[i]) scratch.push_back(slots[i].ref);
         }
         for (Object* r : scratch) mark(r);
     }
 
-    std::vector<Object*> kept;
-    kept.reserve(objects.capacity());
-    size_t freed = 0;
+    size_t freed = 0, live = 0;
     uint64_t liveBytes = 0;
-    for (Object* o : objects) {
-        if (o->marked) {
-            o->marked = false;
-            liveBytes += o->bytes();
-            kept.push_back(o);
-        } else {
-            liveSet.erase(o);
-            delete o;
-            freed++;
-        }
-    }
-    objects.swap(kept);
+    heap.sweep([](Object* o) { return o->marked; },
+               [&](Object* o) {
+                   o->marked = false;
+                   liveBytes += o->bytes();
+                   live++;
+               },
+               [&](Object* o) {
+                   if (o->monitor) {
+                       monitors[o->monitor] = MonitorRec{};
+                       freeMonitors.push_back(o->monitor);
+                   }
+                   o->~Object();
+                   freed++;
+               });
+    heap.releaseEmptyChunks();
 
     allocBytes = liveBytes;
     gcThreshold = std::max<uint64_t>(2 * liveBytes, kInitialGcThreshold);
-    if (verbose) fprintf(stderr, "[gc] freed=%zu live=%zu bytes=%zu\n", freed, objects.size(), size_t(liveBytes));
+    if (verbose) fprintf(stderr, "[gc] freed=%zu live=%zu bytes=%zu\n", freed, live, size_t(liveBytes));
 }
 
 }  // namespace zr

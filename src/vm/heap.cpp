@@ -9,37 +9,17 @@
 
 namespace zr {
 
-Object::~Object() {
-    if (ownsSlots) delete[] slots;
-}
+uint16_t g_slotOffset[21] = {sizeof(Instance)};
 
 void Object::trace(std::vector<Object*>&) const {}
 
-Instance* Instance::create(uint32_t slotCount) {
-    void* mem = ::operator new(sizeof(Instance) + sizeof(Value) * size_t(slotCount));
-    Instance* o = new (mem) Instance();
-    o->slotCount = slotCount;
-    o->slots = reinterpret_cast<Value*>(o + 1);
-    std::memset(static_cast<void*>(o->slots), 0, sizeof(Value) * size_t(slotCount));
-    return o;
-}
+size_t Instance::bytes() const { return kObjectBytes + 8 * size_t(cls->instanceSlots); }
 
 void Instance::trace(std::vector<Object*>& out) const {
-    const uint8_t* mask = cls ? cls->refMask.data() : nullptr;
-    if (!mask) return;
-    uint32_t n = std::min<uint32_t>(slotCount, uint32_t(cls->refMask.size()));
-    for (uint32_t i = 0; i < n; i++)
+    const Value* slots = slotsOf(const_cast<Instance*>(this));
+    const std::vector<uint8_t>& mask = cls->refMask;
+    for (size_t i = 0; i < mask.size(); i++)
         if (mask[i] && slots[i].ref) out.push_back(slots[i].ref);
-}
-
-Array* Array::create(char elemType, int32_t length) {
-    size_t data = elemSize(elemType) * size_t(length);
-    void* mem = ::operator new(sizeof(Array) + data);
-    Array* a = new (mem) Array();
-    a->elemType = elemType;
-    a->length = length;
-    std::memset(a->data(), 0, data);
-    return a;
 }
 
 void Array::trace(std::vector<Object*>& out) const {
@@ -77,56 +57,39 @@ void ThreadObj::trace(std::vector<Object*>& out) const {
     if (target) out.push_back(target);
 }
 
-void VM::track(Object* o) {
-    objects.push_back(o);
-    liveSet.insert(o);
-    allocBytes += kObjectBytes;
-}
+void VM::track(Object*) { allocBytes += kObjectBytes; }
 
-Instance* VM::newInstance(ClassInfo* cls) {
-    Instance* o = Instance::create(cls->instanceSlots);
-    o->cls = cls;
-    o->kind = Kind::Instance;
-    track(o);
-    return o;
-}
-
-template <class T>
-static Object* build(VM& vm, ClassInfo* cls) {
-    Object* o = vm.alloc<T>(cls, cls->kind);
-    // A loaded class that extends a library kind gets storage for the
-    // fields it declares itself.
-    if (cls->instanceSlots > 0) {
-        o->slots = new Value[cls->instanceSlots]();
-        o->ownsSlots = true;
-    }
-    return o;
-}
+Instance* VM::newInstance(ClassInfo* cls) { return alloc<Instance>(cls, Kind::Instance); }
 
 Object* VM::newObject(ClassInfo* cls) {
-    initClass(cls);
+    if (cls->initState != 2) initClass(cls);
     switch (cls->kind) {
-    case Kind::Str: return build<Str>(*this, cls);
-    case Kind::SB: return build<SB>(*this, cls);
-    case Kind::Vec: return build<Vec>(*this, cls);
-    case Kind::Hash: return build<Hash>(*this, cls);
-    case Kind::Baos: return build<Baos>(*this, cls);
-    case Kind::Bais: return build<Bais>(*this, cls);
-    case Kind::Enum: return build<Enum>(*this, cls);
-    case Kind::Rand: return build<Rand>(*this, cls);
-    case Kind::Dis: return build<Dis>(*this, cls);
-    case Kind::Dos: return build<Dos>(*this, cls);
-    case Kind::ThreadObj: return build<ThreadObj>(*this, cls);
-    case Kind::Plain: return build<PlainObject>(*this, cls);
+    case Kind::Str: return alloc<Str>(cls, Kind::Str);
+    case Kind::SB: return alloc<SB>(cls, Kind::SB);
+    case Kind::Vec: return alloc<Vec>(cls, Kind::Vec);
+    case Kind::Hash: return alloc<Hash>(cls, Kind::Hash);
+    case Kind::Baos: return alloc<Baos>(cls, Kind::Baos);
+    case Kind::Bais: return alloc<Bais>(cls, Kind::Bais);
+    case Kind::Enum: return alloc<Enum>(cls, Kind::Enum);
+    case Kind::Rand: return alloc<Rand>(cls, Kind::Rand);
+    case Kind::Dis: return alloc<Dis>(cls, Kind::Dis);
+    case Kind::Dos: return alloc<Dos>(cls, Kind::Dos);
+    case Kind::ThreadObj: return alloc<ThreadObj>(cls, Kind::ThreadObj);
+    case Kind::Plain: return alloc<PlainObject>(cls, Kind::Plain);
     default: return newInstance(cls);
     }
 }
 
 Array* VM::newArray(char elemType, int32_t length) {
     if (length < 0) throwNew("java/lang/NegativeArraySizeException", std::to_string(length));
-    Array* a = Array::create(elemType, length);
+    const size_t data = Array::elemSize(elemType) * size_t(length);
+    void* mem = heap.allocate(sizeof(Array) + data);
+    Array* a = new (mem) Array();
     a->cls = arrayClass;
     a->kind = Kind::Array;
+    a->elemType = elemType;
+    a->length = length;
+    std::memset(a->data(), 0, data);
     track(a);
     return a;
 }
@@ -142,13 +105,25 @@ ClassObj* VM::classObjOf(ClassInfo* cls) {
     return cls->classObj;
 }
 
+VM::MonitorRec& VM::monitorOf(Object* o) {
+    if (!o->monitor) {
+        if (!freeMonitors.empty()) {
+            o->monitor = freeMonitors.back();
+            freeMonitors.pop_back();
+        } else {
+            o->monitor = uint32_t(monitors.size());
+            monitors.emplace_back();
+        }
+    }
+    return monitors[o->monitor];
+}
+
 VM::~VM() {
     // One VM lives for the whole process in the game; tools and tests build
     // several in a row, so this one's objects and process tables go with it.
     g_interned.clear();
     g_notifySeq.clear();
-    for (Object* o : objects) delete o;
-    objects.clear();
+    heap.forEach([](Object* o) { o->~Object(); });
     for (auto& [name, cls] : classes)
         if (cls->name == name) delete cls;
     classes.clear();

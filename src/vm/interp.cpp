@@ -480,7 +480,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 FieldInfo* f = e.resolvedField;
                 Object* o = sp[-1].ref;
                 NULL_CHECK(o);
-                sp[-1] = o->slots[f->slot];
+                sp[-1] = slotsOf(o)[f->slot];
                 if (f->isWide()) sp += 1;
                 NEXT(3);
             }
@@ -494,7 +494,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 int w = f->isWide() ? 2 : 1;
                 Object* o = sp[-1 - w].ref;
                 NULL_CHECK(o);
-                o->slots[f->slot] = sp[-w];
+                slotsOf(o)[f->slot] = sp[-w];
                 sp -= 1 + w;
                 NEXT(3);
             }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,43 +55,42 @@ enum class Kind : uint8_t {
 // Size every object reports for its header; kinds add their payload.
 constexpr size_t kObjectBytes = 48;
 
+// Objects are built only by the VM's heap (VM::alloc, newInstance,
+// newArray), which places them in its cells and destroys them when the
+// collector frees them; native code never deletes one. An object of a class
+// that declares instance fields carries their slots right after its own
+// data (see slotsOf).
 struct Object {
+    // The heap tells a cell in use by this word being non-null: it must stay
+    // the first member.
     ClassInfo* cls = nullptr;
     Kind kind = Kind::Instance;
     bool marked = false;
-    // Set when `slots` was allocated apart from the object (a loaded class
-    // that extends a library kind and declares fields of its own).
-    bool ownsSlots = false;
-    uint32_t monitorOwner = 0;
-    uint32_t monitorCount = 0;
-    // Instance field storage, indexed by FieldInfo::slot. An Instance keeps
-    // its slots inline right after the object; other kinds have none unless
-    // their class declares fields.
-    Value* slots = nullptr;
+    uint8_t spare[2] = {};
+    // Index of the object's monitor record (VM::monitors), 0 until the
+    // object is first locked or waited on.
+    uint32_t monitor = 0;
 
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object();
+    virtual ~Object() = default;
     // Pushes every object this one references directly (never null).
     virtual void trace(std::vector<Object*>& out) const;
     virtual size_t bytes() const { return kObjectBytes; }
-
-    // Objects with inline payload are allocated with extra room; deleting
-    // through the virtual destructor must hand the block back unsized.
-    static void operator delete(void* p) { ::operator delete(p); }
 };
 
-// Instance of a class without a native kind; fields follow the header.
+// Offset of the instance slots of each kind: the size of its native data.
+extern uint16_t g_slotOffset[21];
+
+inline Value* slotsOf(Object* o) {
+    return reinterpret_cast<Value*>(reinterpret_cast<char*>(o) + g_slotOffset[static_cast<int>(o->kind)]);
+}
+
+// Instance of a class without a native kind: nothing but its slots.
 struct Instance final : Object {
-    uint32_t slotCount = 0;
-
-    static Instance* create(uint32_t slotCount);
     void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override { return kObjectBytes + 8 * size_t(slotCount); }
-
-private:
-    Instance() = default;
+    size_t bytes() const override;
 };
 
 // The one array class "[" with elements stored inline after the header.
@@ -100,7 +98,6 @@ struct Array final : Object {
     char elemType = 'I';  // one of "ZCFDBSIJ", or 'L' for references
     int32_t length = 0;
 
-    static Array* create(char elemType, int32_t length);
     static size_t elemSize(char t) {
         switch (t) {
         case 'Z': case 'B': return 1;
@@ -118,9 +115,6 @@ struct Array final : Object {
 
     void trace(std::vector<Object*>& out) const override;
     size_t bytes() const override { return kObjectBytes + dataBytes(); }
-
-private:
-    Array() = default;
 };
 
 struct Str final : Object {

@@ -105,7 +105,7 @@ Str* VM::internStr(const std::u16string& s) {
 
 Object* VM::newThrowable(const std::string& cls, const std::string& msg) {
     Instance* t = newInstance(mustClass(cls));
-    if (!msg.empty() && t->slotCount > 0) t->slots[0].ref = newStrUtf8(msg);
+    if (!msg.empty() && t->cls->instanceSlots > 0) slotsOf(t)[0].ref = newStrUtf8(msg);
     return t;
 }
 
@@ -118,8 +118,8 @@ std::string describeThrowable(VM&, Object* t) {
     std::string name = t->cls ? t->cls->name : std::string("?");
     for (char& c : name)
         if (c == '/') c = '.';
-    if (t->kind == Kind::Instance && static_cast<Instance*>(t)->slotCount > 0) {
-        if (Str* msg = asStr(t->slots[0].ref)) name += ": " + toUtf8(msg->s);
+    if (t->kind == Kind::Instance && t->cls && t->cls->instanceSlots > 0) {
+        if (Str* msg = asStr(slotsOf(t)[0].ref)) name += ": " + toUtf8(msg->s);
     }
     return name;
 }

@@ -122,15 +122,18 @@ static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
 void VM::monitorEnter(Object* obj) {
     if (!obj) npe();
     uint32_t me = tctx ? tctx->id : 0;
-    while (obj->monitorOwner != 0 && obj->monitorOwner != me) blockUntilChange(*this, 0);
-    obj->monitorOwner = me;
-    obj->monitorCount++;
+    while (monitorOwner(obj) != 0 && monitorOwner(obj) != me) blockUntilChange(*this, 0);
+    MonitorRec& m = monitorOf(obj);
+    m.owner = me;
+    m.count++;
 }
 
 void VM::monitorExit(Object* obj) {
     if (!obj) npe();
-    if (obj->monitorCount > 0 && --obj->monitorCount == 0) {
-        obj->monitorOwner = 0;
+    if (!obj->monitor) return;
+    MonitorRec& m = monitors[obj->monitor];
+    if (m.count > 0 && --m.count == 0) {
+        m.owner = 0;
         signalChange();
     }
 }
@@ -138,14 +141,15 @@ void VM::monitorExit(Object* obj) {
 void VM::waitOn(Object* obj, int64_t timeoutMs) {
     if (!obj) npe();
     const uint32_t seen = g_notifySeq[obj];
-    const uint32_t count = obj->monitorCount;
-    obj->monitorOwner = 0;
-    obj->monitorCount = 0;
+    MonitorRec& m = monitorOf(obj);
+    const uint32_t count = m.count;
+    m.owner = 0;
+    m.count = 0;
     signalChange();  // the monitor is free for others now
     const uint64_t deadline = timeoutMs > 0 ? nowMs() + uint64_t(timeoutMs) : 0;
     while (g_notifySeq[obj] == seen && (deadline == 0 || nowMs() < deadline)) blockUntilChange(*this, deadline);
     monitorEnter(obj);
-    obj->monitorCount = count ? count : 1;
+    monitors[obj->monitor].count = count ? count : 1;
 }
 
 void VM::notifyAllOf(Object* obj) {

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "vm/classinfo.h"
+#include "vm/heap_space.h"
 #include "vm/live_set.h"
 #include "vm/object.h"
 
@@ -87,8 +90,9 @@ struct VM {
     std::string dataDir;
     std::unordered_map<std::string, ClassInfo*> classes;
     std::unordered_map<std::string, NativeFn> natives;
-    std::vector<Object*> objects;
-    LiveSet liveSet;
+    // Every registered object not yet freed; `heap.contains` is the live
+    // set the collector consults for stack slots.
+    HeapSpace heap;
     uint64_t allocBytes = 0;
     uint64_t gcThreshold = kInitialGcThreshold;
     std::vector<Object*> roots;
@@ -124,12 +128,31 @@ struct VM {
     VM& operator=(const VM&) = delete;
     ~VM();
 
+    // Monitor records of the objects that were ever locked or waited on
+    // (index 0 unused); freed with their object.
+    struct MonitorRec {
+        uint32_t owner = 0;  // thread id, 0 = free
+        uint32_t count = 0;  // the owner's recursion count
+    };
+    std::vector<MonitorRec> monitors = std::vector<MonitorRec>(1);
+    std::vector<uint32_t> freeMonitors;
+    MonitorRec& monitorOf(Object* o);
+    uint32_t monitorOwner(const Object* o) const { return o->monitor ? monitors[o->monitor].owner : 0; }
+    uint32_t monitorCount(const Object* o) const { return o->monitor ? monitors[o->monitor].count : 0; }
+
     // ---- heap (heap.cpp)
+    // Accounts for a newly built object (every allocation path calls it once).
     void track(Object* o);
+    // A new object of native type T in the heap, with zeroed slots for the
+    // instance fields its class declares.
     template <class T> T* alloc(ClassInfo* cls, Kind kind) {
-        T* o = new T();
+        const size_t extra = sizeof(Value) * size_t(cls->instanceSlots);
+        void* mem = heap.allocate(sizeof(T) + extra);
+        T* o = new (mem) T();
         o->cls = cls;
         o->kind = kind;
+        g_slotOffset[static_cast<int>(kind)] = uint16_t(sizeof(T));
+        if (extra) std::memset(static_cast<char*>(mem) + sizeof(T), 0, extra);
         track(o);
         return o;
     }

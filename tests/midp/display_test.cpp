@@ -176,8 +176,8 @@ TEST(Display, SetCurrentBeforeGetDisplayHasNoEffect) {
     callNative(vm, kSetCurrent, {R(d), R(canvas)});
     vm.roots.erase(std::find(vm.roots.begin(), vm.roots.end(), canvas));
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(d));
-    EXPECT_TRUE(vm.liveSet.contains(canvas));
+    EXPECT_TRUE(vm.heap.contains(d));
+    EXPECT_TRUE(vm.heap.contains(canvas));
 }
 
 TEST(Display, OnlyTheLastSerialCallOfAFrameRuns) {
@@ -189,7 +189,7 @@ TEST(Display, OnlyTheLastSerialCallOfAFrameRuns) {
     // before the frame must not free it.
     vm.gc();
     ASSERT_NE(g_serialRunnable, nullptr);
-    EXPECT_TRUE(vm.liveSet.contains(g_serialRunnable));
+    EXPECT_TRUE(vm.heap.contains(g_serialRunnable));
     runSerial(vm);
     EXPECT_EQ(g_serialRunnable, nullptr);
     runSerial(vm);  // nothing left for the next frame
@@ -227,7 +227,7 @@ TEST(Display, MidletPaintsTheCurrentCanvasOnTheScreen) {
     vm.invokeVirtual(canvas, "keyReleased:(I)V", &key, 1, &res);
     FieldInfo* f = vm.findField(canvas->cls, "lastAction:I");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(canvas->slots[f->slot].i, 8);
+    EXPECT_EQ(slotsOf(canvas)[f->slot].i, 8);
 }
 
 TEST(Display, ScreenSize) {

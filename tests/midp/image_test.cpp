@@ -173,9 +173,9 @@ TEST_F(ImageDir, MutableImageHasOneGraphicsForLife) {
     // Image and Graphics keep each other alive: rooting either keeps both.
     vm.roots.push_back(g);
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(img));
+    EXPECT_TRUE(vm.heap.contains(img));
     vm.roots.pop_back();
     vm.gc();
-    EXPECT_FALSE(vm.liveSet.contains(img));
-    EXPECT_FALSE(vm.liveSet.contains(g));
+    EXPECT_FALSE(vm.heap.contains(img));
+    EXPECT_FALSE(vm.heap.contains(g));
 }

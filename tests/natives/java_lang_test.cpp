@@ -362,7 +362,7 @@ TEST(JavaLang, SystemPropertiesAndRuntime) {
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(rt->cls->name, "java/lang/Runtime");
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(rt)) << "the runtime object stays reachable";
+    EXPECT_TRUE(vm.heap.contains(rt)) << "the runtime object stays reachable";
     EXPECT_EQ(t.call("java/lang/Runtime", "getRuntime:()Ljava/lang/Runtime;").ref, rt);
 
     const uint64_t before = nowMs();

@@ -136,8 +136,8 @@ TEST(JavaUtil, EnumerationIsALiveView) {
     // The collector reaches the vector through its enumeration alone.
     vm.roots.push_back(e);
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(v));
-    EXPECT_TRUE(vm.liveSet.contains(x));
+    EXPECT_TRUE(vm.heap.contains(v));
+    EXPECT_TRUE(vm.heap.contains(x));
     // Past the end the enumeration raises java/util/NoSuchElementException,
     // which is no built-in class: without a class file for it, the run stops.
     try {

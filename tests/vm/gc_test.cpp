@@ -15,7 +15,7 @@ bool s_survived = false;
 void probeMark(VM&, Value* args, Value*) { s_marked = args[0].ref; }
 void probeCollect(VM& vm, Value*, Value*) {
     vm.gc();
-    s_survived = vm.liveSet.contains(s_marked);
+    s_survived = vm.heap.contains(s_marked);
 }
 
 struct GcVM : TestVM {
@@ -42,13 +42,14 @@ TEST(Collector, RootsSeenFromJava) {
     EXPECT_FALSE(t.survives("garbage:()V"));
 }
 
-TEST(Collector, FreesGarbageAndKeepsOrder) {
+TEST(Collector, FreesGarbageAndKeepsTheReachable) {
     TestVM t;
     VM& vm = t.vm;
     vm.gc();
-    size_t before = vm.objects.size();
+    size_t before = vm.heap.count();
     Object* keep1 = vm.newStrUtf8("keep 1");
-    for (int i = 0; i < 100; i++) vm.newArray('B', 64);
+    std::vector<Object*> garbage;
+    for (int i = 0; i < 100; i++) garbage.push_back(vm.newArray('B', 64 + i));
     Object* keep2 = vm.newStrUtf8("keep 2");
     Vec* v = static_cast<Vec*>(vm.newObject(vm.mustClass("java/util/Vector")));
     Object* viaVector = vm.newArray('I', 3);
@@ -57,21 +58,40 @@ TEST(Collector, FreesGarbageAndKeepsOrder) {
     vm.roots.push_back(keep2);
     vm.roots.push_back(v);
     vm.gc();
-    ASSERT_EQ(vm.objects.size(), before + 4);
-    EXPECT_EQ(vm.objects[before], keep1);
-    EXPECT_EQ(vm.objects[before + 1], keep2);
-    EXPECT_EQ(vm.objects[before + 2], v);
-    EXPECT_EQ(vm.objects[before + 3], viaVector);
-    EXPECT_EQ(vm.liveSet.size(), vm.objects.size());
-    for (Object* o : vm.objects) EXPECT_FALSE(o->marked);
+    EXPECT_EQ(vm.heap.count(), before + 4);
+    for (Object* o : {keep1, keep2, static_cast<Object*>(v), viaVector}) EXPECT_TRUE(vm.heap.contains(o));
+    for (Object* o : garbage) EXPECT_FALSE(vm.heap.contains(o));
+    size_t n = 0;
+    vm.heap.forEach([&](Object* o) {
+        EXPECT_FALSE(o->marked);
+        n++;
+    });
+    EXPECT_EQ(n, vm.heap.count());
 
     // Nothing to free: the same objects, accounting at the live total.
-    std::vector<Object*> same = vm.objects;
     vm.gc();
-    EXPECT_EQ(vm.objects, same);
+    EXPECT_EQ(vm.heap.count(), before + 4);
     uint64_t live = 0;
-    for (Object* o : vm.objects) live += o->bytes();
+    vm.heap.forEach([&](Object* o) { live += o->bytes(); });
     EXPECT_EQ(vm.allocBytes, live);
+
+    // Freed cells are reused.
+    Object* again = vm.newArray('B', 64);
+    EXPECT_TRUE(vm.heap.contains(again));
+}
+
+TEST(Collector, LiveSetAnswersOnlyObjectStarts) {
+    TestVM t;
+    VM& vm = t.vm;
+    Array* small = vm.newArray('I', 4);
+    Array* big = vm.newArray('B', 100000);
+    EXPECT_TRUE(vm.heap.contains(small));
+    EXPECT_TRUE(vm.heap.contains(big));
+    EXPECT_FALSE(vm.heap.contains(reinterpret_cast<char*>(small) + 8));
+    EXPECT_FALSE(vm.heap.contains(reinterpret_cast<char*>(big) + 16));
+    EXPECT_FALSE(vm.heap.contains(nullptr));
+    EXPECT_FALSE(vm.heap.contains(reinterpret_cast<void*>(0x12345)));
+    EXPECT_FALSE(vm.heap.contains(&t));
 }
 
 TEST(Collector, ThresholdFollowsTheLiveHeap) {
@@ -90,14 +110,14 @@ TEST(Collector, ThresholdFollowsTheLiveHeap) {
 
     // maybeGC runs only strictly above the threshold.
     vm.allocBytes = vm.gcThreshold;
-    size_t n = vm.objects.size();
+    size_t n = vm.heap.count();
     vm.newArray('I', 1);
     vm.allocBytes = vm.gcThreshold;
     vm.maybeGC();
-    EXPECT_EQ(vm.objects.size(), n + 1);
+    EXPECT_EQ(vm.heap.count(), n + 1);
     vm.allocBytes = vm.gcThreshold + 1;
     vm.maybeGC();
-    EXPECT_EQ(vm.objects.size(), n);
+    EXPECT_EQ(vm.heap.count(), n);
 }
 
 TEST(Collector, StackSlotsUpToSpAreRoots) {
@@ -109,8 +129,8 @@ TEST(Collector, StackSlotsUpToSpAreRoots) {
     t.ctx->stack[10].ref = aboveSp;
     t.ctx->sp = 5;
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(onStack));
-    EXPECT_FALSE(vm.liveSet.contains(aboveSp));
+    EXPECT_TRUE(vm.heap.contains(onStack));
+    EXPECT_FALSE(vm.heap.contains(aboveSp));
     t.ctx->sp = 0;
     t.ctx->stack[3].ref = t.ctx->stack[10].ref = nullptr;
 }
@@ -119,10 +139,10 @@ TEST(Collector, SystemGcFromJava) {
     TestVM t;
     VM& vm = t.vm;
     vm.newArray('I', 100);
-    size_t n = vm.objects.size();
+    size_t n = vm.heap.count();
     Method* gc = vm.findMethod(vm.mustClass("java/lang/System"), "gc:()V");
     ASSERT_NE(gc, nullptr);
     Value res;
     vm.invoke(gc, nullptr, &res);
-    EXPECT_LT(vm.objects.size(), n);
+    EXPECT_LT(vm.heap.count(), n);
 }

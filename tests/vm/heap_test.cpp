@@ -49,11 +49,11 @@ TEST(Heap, KindsAndPayloadSizes) {
         EXPECT_EQ(o->kind, c.kind);
         EXPECT_EQ(o->cls->name, c.cls);
         EXPECT_EQ(o->bytes(), c.kind == Kind::Instance ? 48 + 8 * o->cls->instanceSlots : 48u);
-        EXPECT_TRUE(vm.liveSet.contains(o));
+        EXPECT_TRUE(vm.heap.contains(o));
     }
     Object* e = vm.newObject(vm.mustClass("java/lang/RuntimeException"));
-    EXPECT_EQ(static_cast<Instance*>(e)->slotCount, 1u);  // the message
-    EXPECT_EQ(e->slots[0].ref, nullptr);
+    EXPECT_EQ(e->cls->instanceSlots, 1u);  // the message
+    EXPECT_EQ(slotsOf(e)[0].ref, nullptr);
 }
 
 TEST(Heap, Arrays) {
@@ -91,7 +91,7 @@ TEST(Heap, ClassObjectIsOnePerClassAndSurvives) {
     EXPECT_EQ(a->of, c);
     EXPECT_EQ(a->kind, Kind::ClassObj);
     vm.gc();
-    EXPECT_TRUE(vm.liveSet.contains(a));
+    EXPECT_TRUE(vm.heap.contains(a));
     EXPECT_NE(vm.classObjOf(vm.mustClass("java/util/Hashtable")), a);
 }
 
@@ -101,5 +101,5 @@ TEST(Heap, NewInstanceNeitherInitialisesNorConstructs) {
     ClassInfo* c = vm.mustClass("InitOrder");
     Instance* o = vm.newInstance(c);
     EXPECT_EQ(c->initState, 0u);
-    EXPECT_EQ(o->slotCount, c->instanceSlots);
+    EXPECT_EQ(o->bytes(), 48 + 8 * c->instanceSlots);
 }

@@ -48,16 +48,16 @@ TEST(Threads, TimedWaitReturnsOwningTheMonitorAgain) {
     EXPECT_EQ(t.call("Threads", "timedWait:()I").i, 1);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 95);
-    EXPECT_EQ(lock->monitorCount, 0u);
+    EXPECT_EQ(t.vm.monitorCount(lock), 0u);
 
     t.vm.monitorEnter(lock);
     t.vm.monitorEnter(lock);
     t.vm.waitOn(lock, 20);
-    EXPECT_EQ(lock->monitorOwner, t.ctx->id);
-    EXPECT_EQ(lock->monitorCount, 2u);
+    EXPECT_EQ(t.vm.monitorOwner(lock), t.ctx->id);
+    EXPECT_EQ(t.vm.monitorCount(lock), 2u);
     t.vm.monitorExit(lock);
     t.vm.monitorExit(lock);
-    EXPECT_EQ(lock->monitorOwner, 0u);
+    EXPECT_EQ(t.vm.monitorOwner(lock), 0u);
 }
 
 TEST(Threads, NotifyBeforeWaitIsNotSeen) {
