@@ -42,6 +42,7 @@ struct CPEntry {
     std::string key;  // member key of a resolved Methodref
     ClassInfo* cacheClass = nullptr;  // receiver cache of invokevirtual/invokeinterface
     Method* cacheMethod = nullptr;
+    Value* staticAddr = nullptr;  // the static slot of a resolved Fieldref
     uint32_t argSlots = 0;
     uint32_t retSlots = 0;
     bool resolved = false;
@@ -87,6 +88,9 @@ struct Method {
     uint32_t retSlots = 0;  // 0 for V, 2 for J/D, else 1
     bool isStatic = false;
     NativeFn native = nullptr;
+    // Undefined opcodes of the class file that the loader replaced by 0xFF
+    // (pc, original), for the error message when one is reached.
+    std::vector<std::pair<uint32_t, uint8_t>> undefinedOps;
 };
 
 struct ClassInfo {

@@ -237,16 +237,38 @@ ClassInfo* VM::mustClass(const std::string& name) {
 
 namespace {
 
-// Instruction lengths; 0 for the switches and `wide`, which are measured
-// apart. Undefined opcodes count one byte: reaching one ends in the
-// unsupported-opcode error anyway.
+// Instruction lengths of class-file code; 0 for the switches and `wide`,
+// which are measured apart. Undefined opcodes count one byte: reaching one
+// ends in the unsupported-opcode error anyway. The codes of this VM's quick
+// forms are undefined in a class file.
 uint8_t opLength(uint8_t op) {
     static const uint8_t kLen[256] = {
-#define OP(code, name, len, support) len,
+#define LEN_S(len) len
+#define LEN_U(len) len
+#define LEN_Q(len) 1
+#define OP(code, name, len, support) LEN_##support(len),
 #include "vm/opcodes.def"
 #undef OP
+#undef LEN_S
+#undef LEN_U
+#undef LEN_Q
     };
     return kLen[op];
+}
+
+bool isQuickCode(uint8_t op) {
+    static const bool kQuick[256] = {
+#define Q_S false
+#define Q_U false
+#define Q_Q true
+#define OP(code, name, len, support) Q_##support,
+#include "vm/opcodes.def"
+#undef OP
+#undef Q_S
+#undef Q_U
+#undef Q_Q
+    };
+    return kQuick[op];
 }
 
 bool isBranch16(uint8_t op) { return (op >= 0x99 && op <= 0xA8) || op == 0xC6 || op == 0xC7; }
@@ -257,8 +279,8 @@ int32_t s4(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[
 // handler targets that are not instruction starts, switch tables running past
 // the end, local indexes beyond maxLocals and constant-pool indexes of the
 // wrong kind. Code that a compiler produced always passes.
-void checkCode(const ClassInfo& c, const Method& m, const std::string& cls) {
-    const std::vector<uint8_t>& code = m.code;
+void checkCode(const ClassInfo& c, Method& m, const std::string& cls) {
+    std::vector<uint8_t>& code = m.code;
     const size_t n = code.size();
     auto bad = [&](const char* why) {
         throw ClassFormatError(std::string("código inválido (") + why + ") em " + cls + "." + m.name + m.desc);
@@ -297,6 +319,13 @@ void checkCode(const ClassInfo& c, const Method& m, const std::string& cls) {
             len = code[pc + 1] == 0x84 ? 6 : 4;
         }
         if (pc + len > n) bad("instrução cortada");
+        if (isQuickCode(op)) {
+            // Keep the quick forms for the interpreter's own rewriting.
+            m.undefinedOps.emplace_back(uint32_t(pc), op);
+            code[pc] = 0xFF;
+            pc += len;
+            continue;
+        }
         const uint8_t* q = &code[pc];
         uint32_t idx16 = len >= 3 ? uint32_t(q[1] << 8 | q[2]) : 0;
         if (isBranch16(op)) targets.push_back(int64_t(pc) + int16_t(idx16));

@@ -3,9 +3,20 @@
 // Every Java call is one nested native call of `execute`. An exception that
 // leaves an interpreted method travels back to the calling interpreter in
 // ThreadCtx::pending (cheap: no native unwinding); natives raise JavaThrow,
-// which the loop catches per call. The frame's pc is written back before
-// anything that can throw, allocate, call or block, so stack dumps, the
-// collector and exception dispatch see the instruction being executed.
+// which the loop catches. The frame's pc is written back before anything
+// that can throw, allocate, call or block, so stack dumps, the collector and
+// exception dispatch see the instruction being executed.
+//
+// The loop keeps pc, sp and the locals in registers; everything rare (first
+// resolution, errors, allocation of throwables) lives in cold functions
+// outside it, which keeps the loop's native frame small: deep Java
+// recursion costs little native stack.
+//
+// Resolution on first execution rewrites an instruction into a quick form
+// of the same length (opcodes.def): field accesses carry the field's byte
+// offset or a pointer in the constant pool, calls and `new` skip the
+// resolution tests. Rewriting happens under the global lock; a handler never
+// reads its operand bytes again after anything that can give the lock up.
 
 #include <pthread.h>
 
@@ -40,26 +51,62 @@ ThreadCtx::ThreadCtx(uint32_t threadId) : stack(kStackSlots), id(threadId) {
 
 namespace {
 
+enum : uint8_t {
+#define OP(code, name, len, support) OP_##name = code,
+#include "vm/opcodes.def"
+#undef OP
+};
+
 inline int16_t s2(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
 inline uint16_t u2(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 inline int32_t s4(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
 }
+inline void put2(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
 
 std::string methodName(const Method* m) { return m->owner->name + "." + m->name + m->desc; }
 
-void resolveField(VM& vm, ClassInfo* cls, CPEntry& e) {
-    const std::vector<CPEntry>& cp = cls->cp;
-    ClassInfo* owner = vm.mustClass(cp[cp[e.index1].index1].utf8);
-    const CPEntry& nt = cp[e.index2];
-    std::string key = cp[nt.index1].utf8 + ":" + cp[nt.index2].utf8;
-    FieldInfo* f = vm.findField(owner, key);
-    if (!f) vm.fatal("campo não encontrado: " + owner->name + "." + key);
-    e.resolvedField = f;
-    e.resolved = true;
+// ---- cold paths
+
+[[gnu::noinline, gnu::cold]] Object* makeThrowable(VM& vm, const char* cls, const std::string& msg) {
+    return vm.newThrowable(cls, msg);
+}
+
+[[gnu::noinline, gnu::cold]] Object* npeThrowable(VM& vm) { return vm.newThrowable("java/lang/NullPointerException", ""); }
+
+[[gnu::noinline, gnu::cold]] Object* arrayIndexThrowable(VM& vm, Method* m, int32_t pc, int32_t index, int32_t length) {
+    boot_log("[AIOOBE] in %s.%s%s pc=%d: index=%d, length=%d\n", m->owner->name.c_str(), m->name.c_str(),
+             m->desc.c_str(), pc, index, length);
+    vm.dumpStackTrace();
+    return vm.newThrowable("java/lang/ArrayIndexOutOfBoundsException", std::to_string(index));
+}
+
+[[gnu::noinline, gnu::cold, noreturn]] void unsupportedOpcode(VM& vm, Method* m, int32_t pc) {
+    uint8_t op = m->code[size_t(pc)];
+    for (auto& [at, original] : m->undefinedOps)
+        if (int32_t(at) == pc) op = original;
+    vm.fatal("opcode não suportado " + std::to_string(op) + " em " + methodName(m) + " pc=" + std::to_string(pc));
+}
+
+FieldInfo* resolveField(VM& vm, ClassInfo* cls, CPEntry& e) {
+    if (!e.resolved) {
+        const std::vector<CPEntry>& cp = cls->cp;
+        ClassInfo* owner = vm.mustClass(cp[cp[e.index1].index1].utf8);
+        const CPEntry& nt = cp[e.index2];
+        std::string key = cp[nt.index1].utf8 + ":" + cp[nt.index2].utf8;
+        FieldInfo* f = vm.findField(owner, key);
+        if (!f) vm.fatal("campo não encontrado: " + owner->name + "." + key);
+        e.resolvedField = f;
+        e.resolved = true;
+    }
+    return e.resolvedField;
 }
 
 void resolveMethodRef(VM& vm, ClassInfo* cls, CPEntry& e) {
+    if (e.resolved) return;
     const std::vector<CPEntry>& cp = cls->cp;
     const CPEntry& nt = cp[e.index2];
     e.key = cp[nt.index1].utf8 + ":" + cp[nt.index2].utf8;
@@ -73,6 +120,95 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
     return e.resolvedClass;
 }
 
+// getstatic/putstatic on first execution: resolves, initialises the owner
+// (which may run Java code) and rewrites the instruction.
+[[gnu::noinline]] void quickenStatic(VM& vm, ClassInfo* cls, uint8_t* pc) {
+    const uint8_t op = pc[0];
+    CPEntry& e = cls->cp[u2(pc + 1)];
+    FieldInfo* f = resolveField(vm, cls, e);
+    if (f->owner->initState != 2) vm.initClass(f->owner);
+    e.staticAddr = &f->owner->statics[f->slot];
+    // An owner still being initialised (a <clinit> that reads its own
+    // statics) must keep checking on later executions.
+    if (f->owner->initState != 2) return;
+    if (op == OP_getstatic) pc[0] = f->isWide() ? OP_qgetstatic_wide : OP_qgetstatic;
+    else pc[0] = f->isWide() ? OP_qputstatic_wide : OP_qputstatic;
+}
+
+// getfield/putfield on first execution with a non-null receiver: the byte
+// offset of the field in the object. Every receiver of one instruction has
+// the kind of the field's owner (a kind is inherited), hence the same offset.
+[[gnu::noinline]] FieldInfo* quickenField(VM& vm, ClassInfo* cls, uint8_t* pc, Object* receiver) {
+    const uint8_t op = pc[0];
+    FieldInfo* f = resolveField(vm, cls, cls->cp[u2(pc + 1)]);
+    size_t offset = size_t(g_slotOffset[int(receiver->kind)]) + sizeof(Value) * f->slot;
+    if (offset <= 0xFFFF) {
+        put2(pc + 1, uint32_t(offset));
+        if (op == OP_getfield) pc[0] = f->isWide() ? OP_qgetfield_wide : OP_qgetfield;
+        else pc[0] = f->isWide() ? OP_qputfield_wide : OP_qputfield;
+    }
+    return f;
+}
+
+// invoke* on first execution: resolves the reference and rewrites the
+// instruction; static targets are found, and their class initialised, now.
+[[gnu::noinline]] void quickenInvoke(VM& vm, ClassInfo* cls, uint8_t* pc) {
+    const uint8_t op = pc[0];
+    CPEntry& e = cls->cp[u2(pc + 1)];
+    resolveMethodRef(vm, cls, e);
+    switch (op) {
+    case OP_invokestatic:
+        if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
+        if (e.resolvedMethod->owner->initState != 2) vm.initClass(e.resolvedMethod->owner);
+        if (e.resolvedMethod->owner->initState == 2) pc[0] = OP_qinvokestatic;
+        break;
+    case OP_invokespecial:
+        if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
+        pc[0] = OP_qinvokespecial;
+        break;
+    case OP_invokevirtual: pc[0] = OP_qinvokevirtual; break;
+    case OP_invokeinterface: pc[0] = OP_qinvokeinterface; break;
+    }
+}
+
+// The receiver cache missed: look the target up from the receiver's class.
+// Returns null after handling an array clone (result in *clone).
+[[gnu::noinline]] Method* virtualTarget(VM& vm, CPEntry& e, Object* recv, Object** clone) {
+    if (recv->kind == Kind::Array && e.key == "clone:()Ljava/lang/Object;") {
+        Array* src = static_cast<Array*>(recv);
+        Array* a = vm.newArray(src->elemType, src->length);
+        std::memcpy(a->data(), src->data(), src->dataBytes());
+        *clone = a;
+        return nullptr;
+    }
+    Method* t = vm.findMethod(recv->cls, e.key);
+    if (!t) vm.fatal("método virtual não encontrado: " + recv->cls->name + "." + e.key);
+    e.cacheClass = recv->cls;
+    e.cacheMethod = t;
+    return t;
+}
+
+[[gnu::noinline]] ClassInfo* quickenNew(VM& vm, ClassInfo* cls, uint8_t* pc) {
+    ClassInfo* c = resolveClass(vm, cls, cls->cp[u2(pc + 1)]);
+    if (c->initState != 2) vm.initClass(c);
+    if (c->initState == 2) pc[0] = OP_qnew;
+    return c;
+}
+
+[[gnu::noinline]] void pushConstant(VM& vm, ClassInfo* cls, uint16_t idx, Value* slot) {
+    CPEntry& e = cls->cp[idx];
+    switch (e.tag) {
+    case kCpInteger:
+    case kCpFloat: slot->i = e.intValue; break;
+    case kCpString:
+        if (!e.stringObj) e.stringObj = vm.internStr(fromUtf8(cls->cp[e.index1].utf8));
+        slot->ref = e.stringObj;
+        break;
+    case kCpClass: slot->ref = vm.classObjOf(resolveClass(vm, cls, e)); break;
+    default: vm.fatal("ldc tag " + std::to_string(e.tag));
+    }
+}
+
 Array* mkMulti(VM& vm, const int32_t* counts, int dims, int level, char leaf) {
     if (level == dims - 1) return leaf == 'L' || leaf == '[' ? vm.newRefArray(counts[level]) : vm.newArray(leaf, counts[level]);
     Array* a = vm.newRefArray(counts[level]);
@@ -80,23 +216,47 @@ Array* mkMulti(VM& vm, const int32_t* counts, int dims, int level, char leaf) {
     return a;
 }
 
-Array* cloneArray(VM& vm, Array* src) {
-    Array* a = vm.newArray(src->elemType, src->length);
-    std::memcpy(a->data(), src->data(), src->dataBytes());
-    return a;
+// multianewarray: null when a count is negative.
+[[gnu::noinline]] Array* multiNew(VM& vm, ClassInfo* cls, const uint8_t* pc, Value* counts) {
+    const std::string& desc = cls->cp[cls->cp[u2(pc + 1)].index1].utf8;
+    int dims = pc[3];
+    vm.maybeGC();
+    int32_t n[256];
+    for (int k = 0; k < dims; k++) {
+        n[k] = counts[k].i;
+        if (n[k] < 0) return nullptr;
+    }
+    char leaf = size_t(dims) < desc.size() ? desc[size_t(dims)] : 'L';
+    return mkMulti(vm, n, dims, 0, leaf);
 }
 
 // checkcast/instanceof. Every array has the class "["; an array type also
 // needs the element type to match, or a store through the cast array would
 // write elements of the wrong size (a reference type matches any reference
 // array: the component class is not recorded).
-bool isInstanceOf(VM& vm, Object* o, ClassInfo* c, const std::string& name) {
+[[gnu::noinline]] bool isInstanceOf(VM& vm, ClassInfo* cls, uint16_t idx, Object* o) {
+    CPEntry& e = cls->cp[idx];
+    ClassInfo* c = resolveClass(vm, cls, e);
+    const std::string& name = cls->cp[e.index1].utf8;
     if (name[0] != '[') return vm.isInstance(o, c);
     if (o->kind != Kind::Array) return false;
     char want = name.size() > 1 ? name[1] : 'L';
     char have = static_cast<Array*>(o)->elemType;
     if (want == 'L' || want == '[') return have == 'L';
     return have == want;
+}
+
+// The first handler of the method that covers `pc` and catches `exc`.
+[[gnu::noinline]] const ExcEntry* findHandler(VM& vm, Method* m, int32_t pc, Object* exc) {
+    for (const ExcEntry& h : m->excTable) {
+        if (pc < h.startPc || pc >= h.endPc) continue;
+        if (h.catchType == 0 || vm.isInstance(exc, resolveClass(vm, m->owner, m->owner->cp[h.catchType]))) return &h;
+    }
+    return nullptr;
+}
+
+[[gnu::noinline, gnu::cold]] void traceCall(Method* m) {
+    fprintf(stderr, "[call] %s.%s%s\n", m->owner->name.c_str(), m->name.c_str(), m->desc.c_str());
 }
 
 // Type code of newarray → element letter (codes 4-11).
@@ -117,11 +277,13 @@ inline void callMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* re
 void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     static void* const kLabels[256] = {
 #define LABEL_S(name) &&op_##name,
+#define LABEL_Q(name) &&op_##name,
 #define LABEL_U(name) &&op_unsupported,
 #define OP(code, name, len, support) LABEL_##support(name)
 #include "vm/opcodes.def"
 #undef OP
 #undef LABEL_S
+#undef LABEL_Q
 #undef LABEL_U
     };
 
@@ -132,44 +294,65 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     const uint64_t frameSlots = uint64_t(nLocals) + m->maxStack + 8;
 
     if (base + frameSlots >= kStackSlots || uintptr_t(__builtin_frame_address(0)) < ctx->nativeLimit) {
-        Object* err = vm.newThrowable("java/lang/Error", "StackOverflow");
+        Object* err = makeThrowable(vm, "java/lang/Error", "StackOverflow");
         ctx->frames.pop_back();
         ctx->pending = err;
         return;
     }
 
-    Value* const locals = ctx->stack.data() + base;
-    const uint32_t nArgs = m->argSlots + (m->isStatic ? 0 : 1);
-    if (nArgs) std::memcpy(static_cast<void*>(locals), args, sizeof(Value) * nArgs);
-    std::memset(static_cast<void*>(locals + nArgs), 0, sizeof(Value) * (frameSlots - nArgs));
+    Value* locals = ctx->stack.data() + base;
+    {
+        const uint32_t nArgs = m->argSlots + (m->isStatic ? 0 : 1);
+        uint32_t i = 0;
+        for (; i < nArgs; i++) locals[i] = args[i];
+        for (; i < frameSlots; i++) locals[i].j = 0;
+    }
     ctx->sp = base + frameSlots;
-    if (vm.verbose) fprintf(stderr, "[call] %s.%s%s\n", m->owner->name.c_str(), m->name.c_str(), m->desc.c_str());
+    if (vm.verbose) traceCall(m);
 
     ClassInfo* const cls = m->owner;
-    std::vector<CPEntry>& cp = cls->cp;
-    const uint8_t* const code = m->code.data();
+    uint8_t* const code = m->code.data();
     Value* const stackBase = locals + nLocals;
     Value* sp = stackBase;
-    const uint8_t* pc = code;
+    uint8_t* pc = code;
     Object* exc = nullptr;
 
 #define DISPATCH() goto* kLabels[*pc]
-#define NEXT(n) \
-    do {        \
+#define NEXT(n)    \
+    do {           \
         pc += (n); \
         DISPATCH(); \
     } while (0)
 #define CASE(name) op_##name:
 #define SAVE_PC() (frame->pc = int32_t(pc - code))
-#define THROW(cls_, msg_)                          \
-    do {                                           \
-        SAVE_PC();                                 \
-        exc = vm.newThrowable((cls_), (msg_));     \
-        goto handle;                               \
+#define THROW(make)      \
+    do {                 \
+        SAVE_PC();       \
+        exc = (make);    \
+        goto handle;     \
     } while (0)
 #define NULL_CHECK(o) \
-    if (!(o)) THROW("java/lang/NullPointerException", "")
+    if (__builtin_expect(!(o), 0)) THROW(npeThrowable(vm))
 #define BRANCH_IF(cond) NEXT((cond) ? s2(pc + 1) : 3)
+// Calls `t` with the arguments at argp; an exception left in the context
+// goes to the handler search, a result is pushed.
+#define CALL_AND_PUSH(t, argp, retSlots, len)       \
+    do {                                            \
+        Value res_;                                 \
+        res_.j = 0;                                 \
+        callMethod(vm, ctx, (t), (argp), &res_);    \
+        if (__builtin_expect(ctx->pending != nullptr, 0)) { \
+            exc = ctx->pending;                     \
+            ctx->pending = nullptr;                 \
+            goto handle;                            \
+        }                                           \
+        sp = (argp);                                \
+        if (retSlots) {                             \
+            *sp = res_;                             \
+            sp += (retSlots);                       \
+        }                                           \
+        NEXT(len);                                  \
+    } while (0)
 
     for (;;) {
         try {
@@ -178,43 +361,31 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             // ---- constants
             CASE(nop) NEXT(1);
             CASE(aconst_null) { (sp++)->ref = nullptr; NEXT(1); }
-            CASE(iconst_m1) CASE(iconst_0) CASE(iconst_1) CASE(iconst_2) CASE(iconst_3) CASE(iconst_4) CASE(iconst_5) {
-                (sp++)->i = int32_t(*pc) - 0x03;
-                NEXT(1);
-            }
-            CASE(lconst_0) CASE(lconst_1) {
-                sp->j = int64_t(*pc) - 0x09;
-                sp += 2;
-                NEXT(1);
-            }
+#define ICONST(name, v) CASE(name) { (sp++)->i = (v); NEXT(1); }
+            ICONST(iconst_m1, -1)
+            ICONST(iconst_0, 0)
+            ICONST(iconst_1, 1)
+            ICONST(iconst_2, 2)
+            ICONST(iconst_3, 3)
+            ICONST(iconst_4, 4)
+            ICONST(iconst_5, 5)
+#undef ICONST
+            CASE(lconst_0) { sp->j = 0; sp += 2; NEXT(1); }
+            CASE(lconst_1) { sp->j = 1; sp += 2; NEXT(1); }
             CASE(bipush) { (sp++)->i = int8_t(pc[1]); NEXT(2); }
             CASE(sipush) { (sp++)->i = s2(pc + 1); NEXT(3); }
-            CASE(ldc) CASE(ldc_w) {
-                uint16_t idx = *pc == 0x12 ? pc[1] : u2(pc + 1);
-                CPEntry& e = cp[idx];
-                switch (e.tag) {
-                case kCpInteger:
-                case kCpFloat: sp->i = e.intValue; break;
-                case kCpString:
-                    if (!e.stringObj) {
-                        SAVE_PC();
-                        e.stringObj = vm.internStr(fromUtf8(cp[e.index1].utf8));
-                    }
-                    sp->ref = e.stringObj;
-                    break;
-                case kCpClass:
-                    SAVE_PC();
-                    sp->ref = vm.classObjOf(resolveClass(vm, cls, e));
-                    break;
-                default:
-                    SAVE_PC();
-                    vm.fatal("ldc tag " + std::to_string(e.tag));
-                }
-                sp++;
-                NEXT(*pc == 0x12 ? 2 : 3);
+            CASE(ldc) {
+                SAVE_PC();
+                pushConstant(vm, cls, pc[1], sp++);
+                NEXT(2);
+            }
+            CASE(ldc_w) {
+                SAVE_PC();
+                pushConstant(vm, cls, u2(pc + 1), sp++);
+                NEXT(3);
             }
             CASE(ldc2_w) {
-                sp->j = cp[u2(pc + 1)].longValue;
+                sp->j = cls->cp[u2(pc + 1)].longValue;
                 sp += 2;
                 NEXT(3);
             }
@@ -222,31 +393,34 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             // ---- loads and stores
             CASE(iload) CASE(aload) { *sp++ = locals[pc[1]]; NEXT(2); }
             CASE(lload) { *sp = locals[pc[1]]; sp += 2; NEXT(2); }
-            CASE(iload_0) CASE(iload_1) CASE(iload_2) CASE(iload_3) { *sp++ = locals[*pc - 0x1A]; NEXT(1); }
-            CASE(lload_0) CASE(lload_1) CASE(lload_2) CASE(lload_3) { *sp = locals[*pc - 0x1E]; sp += 2; NEXT(1); }
-            CASE(aload_0) CASE(aload_1) CASE(aload_2) CASE(aload_3) { *sp++ = locals[*pc - 0x2A]; NEXT(1); }
+#define LOAD_N(name, n) CASE(name) { *sp++ = locals[n]; NEXT(1); }
+#define LLOAD_N(name, n) CASE(name) { *sp = locals[n]; sp += 2; NEXT(1); }
+#define STORE_N(name, n) CASE(name) { locals[n] = *--sp; NEXT(1); }
+#define LSTORE_N(name, n) CASE(name) { sp -= 2; locals[n] = *sp; NEXT(1); }
+            LOAD_N(iload_0, 0) LOAD_N(iload_1, 1) LOAD_N(iload_2, 2) LOAD_N(iload_3, 3)
+            LOAD_N(aload_0, 0) LOAD_N(aload_1, 1) LOAD_N(aload_2, 2) LOAD_N(aload_3, 3)
+            LLOAD_N(lload_0, 0) LLOAD_N(lload_1, 1) LLOAD_N(lload_2, 2) LLOAD_N(lload_3, 3)
             CASE(istore) CASE(astore) { locals[pc[1]] = *--sp; NEXT(2); }
             CASE(lstore) { sp -= 2; locals[pc[1]] = *sp; NEXT(2); }
-            CASE(istore_0) CASE(istore_1) CASE(istore_2) CASE(istore_3) { locals[*pc - 0x3B] = *--sp; NEXT(1); }
-            CASE(lstore_0) CASE(lstore_1) CASE(lstore_2) CASE(lstore_3) { sp -= 2; locals[*pc - 0x3F] = *sp; NEXT(1); }
-            CASE(astore_0) CASE(astore_1) CASE(astore_2) CASE(astore_3) { locals[*pc - 0x4B] = *--sp; NEXT(1); }
+            STORE_N(istore_0, 0) STORE_N(istore_1, 1) STORE_N(istore_2, 2) STORE_N(istore_3, 3)
+            STORE_N(astore_0, 0) STORE_N(astore_1, 1) STORE_N(astore_2, 2) STORE_N(astore_3, 3)
+            LSTORE_N(lstore_0, 0) LSTORE_N(lstore_1, 1) LSTORE_N(lstore_2, 2) LSTORE_N(lstore_3, 3)
+#undef LOAD_N
+#undef LLOAD_N
+#undef STORE_N
+#undef LSTORE_N
             CASE(iinc) {
                 locals[pc[1]].i = int32_t(uint32_t(locals[pc[1]].i) + uint32_t(int8_t(pc[2])));
                 NEXT(3);
             }
 
-            // ---- arrays
-#define ARRAY_INDEX(aslot, islot)                                                                        \
-    Array* a = static_cast<Array*>(sp[aslot].ref);                                                       \
-    int32_t ix = sp[islot].i;                                                                            \
-    NULL_CHECK(a);                                                                                       \
-    if (uint32_t(ix) >= uint32_t(a->length)) {                                                           \
-        SAVE_PC();                                                                                       \
-        boot_log("[AIOOBE] in %s.%s%s pc=%d: index=%d, length=%d\n", cls->name.c_str(), m->name.c_str(), \
-                 m->desc.c_str(), frame->pc, ix, a->length);                                             \
-        vm.dumpStackTrace();                                                                             \
-        THROW("java/lang/ArrayIndexOutOfBoundsException", std::to_string(ix));                           \
-    }
+            // ---- arrays: the index is compared unsigned, so negatives fail
+#define ARRAY_INDEX(aslot, islot)                                                                    \
+    Array* a = static_cast<Array*>(sp[aslot].ref);                                                   \
+    int32_t ix = sp[islot].i;                                                                        \
+    NULL_CHECK(a);                                                                                   \
+    if (__builtin_expect(uint32_t(ix) >= uint32_t(a->length), 0))                                    \
+        THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, a->length))
             CASE(iaload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<int32_t>()[ix]; sp -= 1; NEXT(1); }
             CASE(laload) { ARRAY_INDEX(-2, -1); sp[-2].j = a->as<int64_t>()[ix]; NEXT(1); }
             CASE(aaload) { ARRAY_INDEX(-2, -1); sp[-2].ref = a->refs()[ix]; sp -= 1; NEXT(1); }
@@ -323,14 +497,13 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             }
 
             // ---- int arithmetic (32-bit wrap-around)
-#define IBIN(name, expr)                        \
-    CASE(name) {                                \
-        uint32_t b = uint32_t(sp[-1].i);        \
-        uint32_t a = uint32_t(sp[-2].i);        \
-        (void)a; (void)b;                       \
-        sp[-2].i = int32_t(expr);               \
-        sp -= 1;                                \
-        NEXT(1);                                \
+#define IBIN(name, expr)                 \
+    CASE(name) {                         \
+        uint32_t b = uint32_t(sp[-1].i); \
+        uint32_t a = uint32_t(sp[-2].i); \
+        sp[-2].i = int32_t(expr);        \
+        sp -= 1;                         \
+        NEXT(1);                         \
     }
             IBIN(iadd, a + b)
             IBIN(isub, a - b)
@@ -342,24 +515,30 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             IBIN(ishr, int32_t(a) >> (b & 31))
             IBIN(iushr, a >> (b & 31))
 #undef IBIN
-            CASE(idiv) CASE(irem) {
+            CASE(idiv) {
                 int32_t b = sp[-1].i, a = sp[-2].i;
-                if (b == 0) THROW("java/lang/ArithmeticException", "/ by zero");
-                if (b == -1) sp[-2].i = *pc == 0x6C ? int32_t(0u - uint32_t(a)) : 0;
-                else sp[-2].i = *pc == 0x6C ? a / b : a % b;
+                if (__builtin_expect(b == 0, 0)) THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));
+                sp[-2].i = b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
+                sp -= 1;
+                NEXT(1);
+            }
+            CASE(irem) {
+                int32_t b = sp[-1].i, a = sp[-2].i;
+                if (__builtin_expect(b == 0, 0)) THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));
+                sp[-2].i = b == -1 ? 0 : a % b;
                 sp -= 1;
                 NEXT(1);
             }
             CASE(ineg) { sp[-1].i = int32_t(0u - uint32_t(sp[-1].i)); NEXT(1); }
 
             // ---- long arithmetic (64-bit wrap-around; a long is two slots)
-#define LBIN(name, expr)                        \
-    CASE(name) {                                \
-        uint64_t b = uint64_t(sp[-2].j);        \
-        uint64_t a = uint64_t(sp[-4].j);        \
-        sp[-4].j = int64_t(expr);               \
-        sp -= 2;                                \
-        NEXT(1);                                \
+#define LBIN(name, expr)                 \
+    CASE(name) {                         \
+        uint64_t b = uint64_t(sp[-2].j); \
+        uint64_t a = uint64_t(sp[-4].j); \
+        sp[-4].j = int64_t(expr);        \
+        sp -= 2;                         \
+        NEXT(1);                         \
     }
             LBIN(ladd, a + b)
             LBIN(lsub, a - b)
@@ -368,11 +547,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             LBIN(lor, a | b)
             LBIN(lxor, a ^ b)
 #undef LBIN
-            CASE(ldiv) CASE(lrem) {
+            CASE(ldiv) {
                 int64_t b = sp[-2].j, a = sp[-4].j;
-                if (b == 0) THROW("java/lang/ArithmeticException", "/ by zero");
-                if (b == -1) sp[-4].j = *pc == 0x6D ? int64_t(0ull - uint64_t(a)) : 0;
-                else sp[-4].j = *pc == 0x6D ? a / b : a % b;
+                if (__builtin_expect(b == 0, 0)) THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));
+                sp[-4].j = b == -1 ? int64_t(0ull - uint64_t(a)) : a / b;
+                sp -= 2;
+                NEXT(1);
+            }
+            CASE(lrem) {
+                int64_t b = sp[-2].j, a = sp[-4].j;
+                if (__builtin_expect(b == 0, 0)) THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));
+                sp[-4].j = b == -1 ? 0 : a % b;
                 sp -= 2;
                 NEXT(1);
             }
@@ -440,121 +625,134 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             }
             CASE(return) goto leave;
 
-            // ---- fields
-            CASE(getstatic) {
-                CPEntry& e = cp[u2(pc + 1)];
-                if (!e.resolved) {
-                    SAVE_PC();
-                    resolveField(vm, cls, e);
+            // ---- fields: first execution resolves and rewrites
+            CASE(getstatic) CASE(putstatic) {
+                const bool get = *pc == OP_getstatic;
+                CPEntry& e = cls->cp[u2(pc + 1)];
+                SAVE_PC();
+                quickenStatic(vm, cls, pc);
+                const bool wide = e.resolvedField->isWide();
+                if (get) {
+                    *sp = *e.staticAddr;
+                    sp += wide ? 2 : 1;
+                } else {
+                    sp -= wide ? 2 : 1;
+                    *e.staticAddr = *sp;
                 }
-                FieldInfo* f = e.resolvedField;
-                if (f->owner->initState != 2) {
-                    SAVE_PC();
-                    vm.initClass(f->owner);
-                }
-                *sp = f->owner->statics[f->slot];
-                sp += f->isWide() ? 2 : 1;
                 NEXT(3);
             }
-            CASE(putstatic) {
-                CPEntry& e = cp[u2(pc + 1)];
-                if (!e.resolved) {
-                    SAVE_PC();
-                    resolveField(vm, cls, e);
-                }
-                FieldInfo* f = e.resolvedField;
-                if (f->owner->initState != 2) {
-                    SAVE_PC();
-                    vm.initClass(f->owner);
-                }
-                sp -= f->isWide() ? 2 : 1;
-                f->owner->statics[f->slot] = *sp;
-                NEXT(3);
-            }
+            CASE(qgetstatic) { *sp++ = *cls->cp[u2(pc + 1)].staticAddr; NEXT(3); }
+            CASE(qgetstatic_wide) { *sp = *cls->cp[u2(pc + 1)].staticAddr; sp += 2; NEXT(3); }
+            CASE(qputstatic) { *cls->cp[u2(pc + 1)].staticAddr = *--sp; NEXT(3); }
+            CASE(qputstatic_wide) { sp -= 2; *cls->cp[u2(pc + 1)].staticAddr = *sp; NEXT(3); }
             CASE(getfield) {
-                CPEntry& e = cp[u2(pc + 1)];
-                if (!e.resolved) {
-                    SAVE_PC();
-                    resolveField(vm, cls, e);
-                }
-                FieldInfo* f = e.resolvedField;
                 Object* o = sp[-1].ref;
                 NULL_CHECK(o);
+                SAVE_PC();
+                FieldInfo* f = quickenField(vm, cls, pc, o);
                 sp[-1] = slotsOf(o)[f->slot];
                 if (f->isWide()) sp += 1;
                 NEXT(3);
             }
             CASE(putfield) {
-                CPEntry& e = cp[u2(pc + 1)];
-                if (!e.resolved) {
-                    SAVE_PC();
-                    resolveField(vm, cls, e);
-                }
-                FieldInfo* f = e.resolvedField;
-                int w = f->isWide() ? 2 : 1;
+                SAVE_PC();
+                FieldInfo* f = resolveField(vm, cls, cls->cp[u2(pc + 1)]);
+                const int w = f->isWide() ? 2 : 1;
                 Object* o = sp[-1 - w].ref;
                 NULL_CHECK(o);
+                quickenField(vm, cls, pc, o);
                 slotsOf(o)[f->slot] = sp[-w];
                 sp -= 1 + w;
                 NEXT(3);
             }
+#define FIELD_AT(o) (*reinterpret_cast<Value*>(reinterpret_cast<char*>(o) + u2(pc + 1)))
+            CASE(qgetfield) {
+                Object* o = sp[-1].ref;
+                NULL_CHECK(o);
+                sp[-1] = FIELD_AT(o);
+                NEXT(3);
+            }
+            CASE(qgetfield_wide) {
+                Object* o = sp[-1].ref;
+                NULL_CHECK(o);
+                sp[-1] = FIELD_AT(o);
+                sp += 1;
+                NEXT(3);
+            }
+            CASE(qputfield) {
+                Object* o = sp[-2].ref;
+                NULL_CHECK(o);
+                FIELD_AT(o) = sp[-1];
+                sp -= 2;
+                NEXT(3);
+            }
+            CASE(qputfield_wide) {
+                Object* o = sp[-3].ref;
+                NULL_CHECK(o);
+                FIELD_AT(o) = sp[-2];
+                sp -= 3;
+                NEXT(3);
+            }
+#undef FIELD_AT
 
-            // ---- calls
+            // ---- calls: first execution resolves and rewrites
             CASE(invokevirtual) CASE(invokespecial) CASE(invokestatic) CASE(invokeinterface) {
-                const uint8_t op = *pc;
-                CPEntry& e = cp[u2(pc + 1)];
                 SAVE_PC();
-                if (!e.resolved) resolveMethodRef(vm, cls, e);
-                Method* target;
-                Value* argp;
-                if (op == 0xB8) {  // invokestatic
-                    if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
-                    target = e.resolvedMethod;
-                    if (target->owner->initState != 2) vm.initClass(target->owner);
-                    argp = sp - e.argSlots;
-                } else {
-                    argp = sp - e.argSlots - 1;
-                    Object* recv = argp[0].ref;
-                    NULL_CHECK(recv);
-                    if (op == 0xB7) {  // invokespecial
-                        if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
-                        target = e.resolvedMethod;
-                    } else if (recv->cls == e.cacheClass) {
-                        target = e.cacheMethod;
-                    } else if (recv->kind == Kind::Array && e.key == "clone:()Ljava/lang/Object;") {
-                        argp[0].ref = cloneArray(vm, static_cast<Array*>(recv));
+                quickenInvoke(vm, cls, pc);
+                const uint8_t op = *pc;
+                if (op == OP_invokestatic) {  // its class is still being initialised
+                    CPEntry& e = cls->cp[u2(pc + 1)];
+                    Value* argp = sp - e.argSlots;
+                    CALL_AND_PUSH(e.resolvedMethod, argp, e.retSlots, 3);
+                }
+                DISPATCH();
+            }
+            CASE(qinvokestatic) {
+                CPEntry& e = cls->cp[u2(pc + 1)];
+                Value* argp = sp - e.argSlots;
+                SAVE_PC();
+                CALL_AND_PUSH(e.resolvedMethod, argp, e.retSlots, 3);
+            }
+            CASE(qinvokespecial) {
+                CPEntry& e = cls->cp[u2(pc + 1)];
+                Value* argp = sp - e.argSlots - 1;
+                NULL_CHECK(argp[0].ref);
+                SAVE_PC();
+                CALL_AND_PUSH(e.resolvedMethod, argp, e.retSlots, 3);
+            }
+            CASE(qinvokevirtual) CASE(qinvokeinterface) {
+                CPEntry& e = cls->cp[u2(pc + 1)];
+                const int len = *pc == OP_qinvokeinterface ? 5 : 3;
+                Value* argp = sp - e.argSlots - 1;
+                Object* recv = argp[0].ref;
+                NULL_CHECK(recv);
+                SAVE_PC();
+                Method* t = e.cacheMethod;
+                if (__builtin_expect(recv->cls != e.cacheClass, 0)) {
+                    Object* clone = nullptr;
+                    t = virtualTarget(vm, e, recv, &clone);
+                    if (!t) {
+                        argp[0].ref = clone;
                         sp = argp + 1;
-                        NEXT(op == 0xB9 ? 5 : 3);
-                    } else {
-                        target = vm.findMethod(recv->cls, e.key);
-                        if (!target) vm.fatal("método virtual não encontrado: " + recv->cls->name + "." + e.key);
-                        e.cacheClass = recv->cls;
-                        e.cacheMethod = target;
+                        NEXT(len);
                     }
                 }
-                Value res;
-                res.j = 0;
-                callMethod(vm, ctx, target, argp, &res);
-                if (ctx->pending) {
-                    exc = ctx->pending;
-                    ctx->pending = nullptr;
-                    goto handle;
-                }
-                sp = argp;
-                if (e.retSlots) {
-                    *sp = res;
-                    sp += e.retSlots;
-                }
-                NEXT(op == 0xB9 ? 5 : 3);
+                CALL_AND_PUSH(t, argp, e.retSlots, len);
             }
 
-            // ---- objects and arrays
+            // ---- objects and arrays (each may collect first)
             CASE(new) {
-                CPEntry& e = cp[u2(pc + 1)];
                 SAVE_PC();
-                ClassInfo* c = resolveClass(vm, cls, e);
+                ClassInfo* c = quickenNew(vm, cls, pc);
                 vm.maybeGC();
                 (sp++)->ref = vm.newObject(c);
+                NEXT(3);
+            }
+            CASE(qnew) {
+                SAVE_PC();
+                ClassInfo* c = cls->cp[u2(pc + 1)].resolvedClass;
+                vm.maybeGC();
+                (sp++)->ref = c->kind == Kind::Instance ? vm.newInstance(c) : vm.newObject(c);
                 NEXT(3);
             }
             CASE(newarray) {
@@ -571,19 +769,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 NEXT(3);
             }
             CASE(multianewarray) {
-                CPEntry& e = cp[u2(pc + 1)];
-                int dims = pc[3];
                 SAVE_PC();
-                const std::string& desc = cp[e.index1].utf8;
-                if (dims < 1) vm.fatal("multianewarray sem dimensões em " + methodName(m));
-                vm.maybeGC();
-                int32_t counts[256];
-                for (int k = 0; k < dims; k++) {
-                    counts[k] = sp[k - dims].i;
-                    if (counts[k] < 0) THROW("java/lang/NegativeArraySizeException", "");
-                }
-                char leaf = size_t(dims) < desc.size() ? desc[size_t(dims)] : 'L';
-                Array* a = mkMulti(vm, counts, dims, 0, leaf);
+                const int dims = pc[3];
+                if (dims < 1) unsupportedOpcode(vm, m, frame->pc);
+                Array* a = multiNew(vm, cls, pc, sp - dims);
+                if (!a) THROW(makeThrowable(vm, "java/lang/NegativeArraySizeException", ""));
                 sp -= dims;
                 (sp++)->ref = a;
                 NEXT(4);
@@ -591,20 +781,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(checkcast) {
                 Object* o = sp[-1].ref;
                 if (o) {
-                    CPEntry& e = cp[u2(pc + 1)];
                     SAVE_PC();
-                    ClassInfo* c = resolveClass(vm, cls, e);
-                    if (!isInstanceOf(vm, o, c, cp[e.index1].utf8)) THROW("java/lang/ClassCastException", o->cls->name);
+                    if (!isInstanceOf(vm, cls, u2(pc + 1), o))
+                        THROW(makeThrowable(vm, "java/lang/ClassCastException", o->cls->name));
                 }
                 NEXT(3);
             }
             CASE(instanceof) {
                 Object* o = sp[-1].ref;
                 if (o) {
-                    CPEntry& e = cp[u2(pc + 1)];
                     SAVE_PC();
-                    ClassInfo* c = resolveClass(vm, cls, e);
-                    sp[-1].i = isInstanceOf(vm, o, c, cp[e.index1].utf8) ? 1 : 0;
+                    sp[-1].i = isInstanceOf(vm, cls, u2(pc + 1), o) ? 1 : 0;
                 } else {
                     sp[-1].i = 0;
                 }
@@ -615,9 +802,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(athrow) {
                 Object* o = sp[-1].ref;
                 NULL_CHECK(o);
-                SAVE_PC();
-                exc = o;
-                goto handle;
+                THROW(o);
             }
             CASE(monitorenter) {
                 SAVE_PC();
@@ -634,8 +819,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 
             CASE(unsupported) {
                 SAVE_PC();
-                vm.fatal("opcode não suportado " + std::to_string(*pc) + " em " + methodName(m) + " pc=" +
-                         std::to_string(frame->pc));
+                unsupportedOpcode(vm, m, frame->pc);
             }
         } catch (JavaThrow& t) {
             exc = t.obj;
@@ -649,16 +833,9 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         // Match the throw against the handlers, at the pc of the instruction
         // that raised it (callees and natives saw the frame's saved pc).
         {
-            const int32_t tpc = frame->pc;
-            const ExcEntry* found = nullptr;
+            const ExcEntry* found;
             try {
-                for (const ExcEntry& h : m->excTable) {
-                    if (tpc < h.startPc || tpc >= h.endPc) continue;
-                    if (h.catchType == 0 || vm.isInstance(exc, resolveClass(vm, cls, cp[h.catchType]))) {
-                        found = &h;
-                        break;
-                    }
-                }
+                found = findHandler(vm, m, frame->pc, exc);
             } catch (...) {
                 ctx->frames.pop_back();
                 ctx->sp = base;
@@ -687,6 +864,7 @@ leave:
 #undef THROW
 #undef NULL_CHECK
 #undef BRANCH_IF
+#undef CALL_AND_PUSH
 }
 
 }  // namespace
