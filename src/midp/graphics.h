@@ -22,8 +22,8 @@ struct ImageObj final : Object {
     bool isMutable = false;
     GraphicsObj* graphics = nullptr;  // created by the first getGraphics
 
-    void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override { return kObjectBytes + 4 * pixels.size(); }
+    void trace(std::vector<Object*>& out) const;
+    size_t bytes() const { return kObjectBytes + 4 * pixels.size(); }
 };
 
 // Anchor bits of javax.microedition.lcdui.Graphics.
@@ -49,7 +49,7 @@ struct GraphicsObj final : Object {
     int clipH = 320;
     uint32_t color = 0xFF000000;  // alpha always 0xFF
 
-    void trace(std::vector<Object*>& out) const override;
+    void trace(std::vector<Object*>& out) const;
 
     void resetClip();
     void setColor(uint32_t rgb) { color = rgb | 0xFF000000u; }

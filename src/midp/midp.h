@@ -15,7 +15,7 @@ struct DisplayObj final : Object {
     // The display is rooted for the whole run, and the pending serial
     // callback may be referenced from nowhere else until the next frame
     // runs it: the display keeps it alive meanwhile.
-    void trace(std::vector<Object*>& out) const override {
+    void trace(std::vector<Object*>& out) const {
         if (current) out.push_back(current);
         if (g_serialRunnable) out.push_back(g_serialRunnable);
     }

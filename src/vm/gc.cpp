@@ -42,7 +42,7 @@ void VM::gc() {
         Object* o = work.back();
         work.pop_back();
         scratch.clear();
-        o->trace(scratch);
+        traceObject(o, scratch);
         // Fields a loaded class declares on top of a library kind.
         if (o->kind != Kind::Instance && o->cls->instanceSlots) {
             const std::vector<uint8_t>& mask = o->cls->refMask;
@@ -58,7 +58,7 @@ void VM::gc() {
     heap.sweep([](Object* o) { return o->marked; },
                [&](Object* o) {
                    o->marked = false;
-                   liveBytes += o->bytes();
+                   liveBytes += objectBytes(o);
                    live++;
                },
                [&](Object* o) {
@@ -66,7 +66,7 @@ void VM::gc() {
                        monitors[o->monitor] = MonitorRec{};
                        freeMonitors.push_back(o->monitor);
                    }
-                   o->~Object();
+                   destroyObject(o);
                    freed++;
                });
     heap.releaseEmptyChunks();

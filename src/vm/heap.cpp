@@ -10,8 +10,7 @@
 namespace zr {
 
 uint16_t g_slotOffset[21] = {sizeof(Instance)};
-
-void Object::trace(std::vector<Object*>&) const {}
+const KindOps* g_kindOps[21] = {&KindOpsOf<Instance>::ops, &KindOpsOf<Array>::ops};
 
 size_t Instance::bytes() const { return kObjectBytes + 8 * size_t(cls->instanceSlots); }
 
@@ -85,6 +84,7 @@ Array* VM::newArray(char elemType, int32_t length) {
     const size_t data = Array::elemSize(elemType) * size_t(length);
     void* mem = heap.allocate(sizeof(Array) + data);
     Array* a = new (mem) Array();
+    g_kindOps[int(Kind::Array)] = &KindOpsOf<Array>::ops;
     a->cls = arrayClass;
     a->kind = Kind::Array;
     a->elemType = elemType;
@@ -123,7 +123,7 @@ VM::~VM() {
     // several in a row, so this one's objects and process tables go with it.
     g_interned.clear();
     g_notifySeq.clear();
-    heap.forEach([](Object* o) { o->~Object(); });
+    heap.forEach([](Object* o) { destroyObject(o); });
     for (auto& [name, cls] : classes)
         if (cls->name == name) delete cls;
     classes.clear();

@@ -41,7 +41,7 @@ void* HeapSpace::allocateSmall(size_t cls) {
         Chunk* c = sc.chunks[sc.cursor];
         if (c->freeList) {
             void* cell = c->freeList;
-            c->freeList = *static_cast<void**>(cell);
+            c->freeList = static_cast<void**>(cell)[1];
             c->used++;
             return cell;
         }

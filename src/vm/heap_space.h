@@ -4,9 +4,9 @@
 // the start of a live object (the collector asks that about every value
 // stack slot), and the sweep visits every object exactly once.
 //
-// A cell is in use when the word where an object keeps its class pointer is
-// non-null; a free cell holds null there and the next free cell of its chunk
-// in its first word.
+// A cell is in use when its first word, where an object keeps its class
+// pointer, is non-null; a free cell holds null there and the next free cell
+// of its chunk in its second word.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +62,7 @@ private:
 
     static size_t classOf(size_t bytes);
     static size_t cellBytesOf(size_t cls);
-    static bool inUse(const void* cell) { return reinterpret_cast<void* const*>(cell)[1] != nullptr; }
+    static bool inUse(const void* cell) { return reinterpret_cast<void* const*>(cell)[0] != nullptr; }
 
     void* allocateSmall(size_t cls);
     Chunk* newChunk(size_t cls);
@@ -103,8 +103,8 @@ void HeapSpace::sweep(Survives&& survives, Live&& live, Dead&& dead) {
                 }
                 dead(o);
                 void** w = reinterpret_cast<void**>(cell);
-                w[0] = c->freeList;
-                w[1] = nullptr;
+                w[0] = nullptr;
+                w[1] = c->freeList;
                 c->freeList = cell;
                 c->used--;
                 count_--;

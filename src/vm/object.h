@@ -60,6 +60,12 @@ constexpr size_t kObjectBytes = 48;
 // collector frees them; native code never deletes one. An object of a class
 // that declares instance fields carries their slots right after its own
 // data (see slotsOf).
+//
+// The header has no virtual table: what differs between kinds (tracing,
+// heap size, destruction of the payload) is reached through the kind, by
+// traceObject, objectBytes and destroyObject. A kind's type provides
+// `trace(out)` and `bytes()` when it has something to add to the defaults
+// (no references, 48 bytes).
 struct Object {
     // The heap tells a cell in use by this word being non-null: it must stay
     // the first member.
@@ -74,11 +80,33 @@ struct Object {
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
-    // Pushes every object this one references directly (never null).
-    virtual void trace(std::vector<Object*>& out) const;
-    virtual size_t bytes() const { return kObjectBytes; }
 };
+static_assert(sizeof(Object) == 16);
+
+// Per-kind operations, filled in by the first allocation of each kind.
+struct KindOps {
+    void (*trace)(const Object* o, std::vector<Object*>& out);  // pushes non-null references
+    size_t (*bytes)(const Object* o);                            // size for heap accounting
+    void (*destroy)(Object* o);                                  // runs the kind's destructor
+};
+extern const KindOps* g_kindOps[21];
+
+template <class T>
+struct KindOpsOf {
+    static void trace(const Object* o, std::vector<Object*>& out) {
+        if constexpr (requires(const T* t) { t->trace(out); }) static_cast<const T*>(o)->trace(out);
+    }
+    static size_t bytes(const Object* o) {
+        if constexpr (requires(const T* t) { t->bytes(); }) return static_cast<const T*>(o)->bytes();
+        else return kObjectBytes;
+    }
+    static void destroy(Object* o) { static_cast<T*>(o)->~T(); }
+    static constexpr KindOps ops{trace, bytes, destroy};
+};
+
+inline void traceObject(const Object* o, std::vector<Object*>& out) { g_kindOps[int(o->kind)]->trace(o, out); }
+inline size_t objectBytes(const Object* o) { return g_kindOps[int(o->kind)]->bytes(o); }
+inline void destroyObject(Object* o) { g_kindOps[int(o->kind)]->destroy(o); }
 
 // Offset of the instance slots of each kind: the size of its native data.
 extern uint16_t g_slotOffset[21];
@@ -89,8 +117,8 @@ inline Value* slotsOf(Object* o) {
 
 // Instance of a class without a native kind: nothing but its slots.
 struct Instance final : Object {
-    void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override;
+    void trace(std::vector<Object*>& out) const;
+    size_t bytes() const;
 };
 
 // The one array class "[" with elements stored inline after the header.
@@ -113,36 +141,36 @@ struct Array final : Object {
     template <class T> const T* as() const { return reinterpret_cast<const T*>(data()); }
     Object** refs() { return as<Object*>(); }
 
-    void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override { return kObjectBytes + dataBytes(); }
+    void trace(std::vector<Object*>& out) const;
+    size_t bytes() const { return kObjectBytes + dataBytes(); }
 };
 
 struct Str final : Object {
     std::u16string s;
-    size_t bytes() const override { return kObjectBytes + 2 * s.size(); }
+    size_t bytes() const { return kObjectBytes + 2 * s.size(); }
 };
 
 struct SB final : Object {
     std::u16string s;
-    size_t bytes() const override { return kObjectBytes + 2 * s.size(); }
+    size_t bytes() const { return kObjectBytes + 2 * s.size(); }
 };
 
 struct Vec final : Object {
     std::vector<Object*> items;
-    void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override { return kObjectBytes + 8 * items.size(); }
+    void trace(std::vector<Object*>& out) const;
+    size_t bytes() const { return kObjectBytes + 8 * items.size(); }
 };
 
 struct Hash final : Object {
     std::vector<std::pair<Object*, Object*>> entries;
-    void trace(std::vector<Object*>& out) const override;
-    size_t bytes() const override { return kObjectBytes + 16 * entries.size(); }
+    void trace(std::vector<Object*>& out) const;
+    size_t bytes() const { return kObjectBytes + 16 * entries.size(); }
 };
 
 struct Enum final : Object {
     Object* source = nullptr;
     int32_t pos = 0;
-    void trace(std::vector<Object*>& out) const override;
+    void trace(std::vector<Object*>& out) const;
 };
 
 struct Rand final : Object {
@@ -152,22 +180,22 @@ struct Rand final : Object {
 struct Bais final : Object {
     std::vector<uint8_t> buf;
     int64_t pos = 0;
-    size_t bytes() const override { return kObjectBytes + buf.size(); }
+    size_t bytes() const { return kObjectBytes + buf.size(); }
 };
 
 struct Baos final : Object {
     std::vector<uint8_t> buf;
-    size_t bytes() const override { return kObjectBytes + buf.size(); }
+    size_t bytes() const { return kObjectBytes + buf.size(); }
 };
 
 struct Dis final : Object {
     Object* inner = nullptr;
-    void trace(std::vector<Object*>& out) const override;
+    void trace(std::vector<Object*>& out) const;
 };
 
 struct Dos final : Object {
     Object* inner = nullptr;
-    void trace(std::vector<Object*>& out) const override;
+    void trace(std::vector<Object*>& out) const;
 };
 
 struct ClassObj final : Object {
@@ -177,7 +205,7 @@ struct ClassObj final : Object {
 struct ThreadObj final : Object {
     Object* target = nullptr;
     bool started = false;
-    void trace(std::vector<Object*>& out) const override;
+    void trace(std::vector<Object*>& out) const;
 };
 
 // Kind 19: library classes that are only a name for static natives.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,8 +45,28 @@ struct CallFrame {
     int32_t pc = 0;  // offset of the instruction being executed
 };
 
+// A thread's value stack: zero-filled, with the zero pages left to the
+// system until they are first used (a 2 MiB stack costs little memory).
+class ValueStack {
+public:
+    explicit ValueStack(size_t slots) : p_(static_cast<Value*>(std::calloc(slots, sizeof(Value)))), n_(slots) {
+        if (!p_) throw std::bad_alloc();
+    }
+    ~ValueStack() { std::free(p_); }
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
+    Value* data() { return p_; }
+    const Value* data() const { return p_; }
+    size_t size() const { return n_; }
+    Value& operator[](size_t i) { return p_[i]; }
+
+private:
+    Value* p_;
+    size_t n_;
+};
+
 struct ThreadCtx {
-    std::vector<Value> stack;
+    ValueStack stack;
     uint64_t sp = 0;
     uint32_t id = 0;
     std::vector<CallFrame> frames;
@@ -152,6 +173,7 @@ struct VM {
         o->cls = cls;
         o->kind = kind;
         g_slotOffset[static_cast<int>(kind)] = uint16_t(sizeof(T));
+        g_kindOps[static_cast<int>(kind)] = &KindOpsOf<T>::ops;
         if (extra) std::memset(static_cast<char*>(mem) + sizeof(T), 0, extra);
         track(o);
         return o;

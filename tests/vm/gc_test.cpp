@@ -72,7 +72,7 @@ TEST(Collector, FreesGarbageAndKeepsTheReachable) {
     vm.gc();
     EXPECT_EQ(vm.heap.count(), before + 4);
     uint64_t live = 0;
-    vm.heap.forEach([&](Object* o) { live += o->bytes(); });
+    vm.heap.forEach([&](Object* o) { live += objectBytes(o); });
     EXPECT_EQ(vm.allocBytes, live);
 
     // Freed cells are reused.

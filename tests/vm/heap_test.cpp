@@ -48,7 +48,7 @@ TEST(Heap, KindsAndPayloadSizes) {
         Object* o = vm.newObject(vm.mustClass(c.cls));
         EXPECT_EQ(o->kind, c.kind);
         EXPECT_EQ(o->cls->name, c.cls);
-        EXPECT_EQ(o->bytes(), c.kind == Kind::Instance ? 48 + 8 * o->cls->instanceSlots : 48u);
+        EXPECT_EQ(objectBytes(o), c.kind == Kind::Instance ? 48 + 8 * o->cls->instanceSlots : 48u);
         EXPECT_TRUE(vm.heap.contains(o));
     }
     Object* e = vm.newObject(vm.mustClass("java/lang/RuntimeException"));
@@ -101,5 +101,5 @@ TEST(Heap, NewInstanceNeitherInitialisesNorConstructs) {
     ClassInfo* c = vm.mustClass("InitOrder");
     Instance* o = vm.newInstance(c);
     EXPECT_EQ(c->initState, 0u);
-    EXPECT_EQ(o->bytes(), 48 + 8 * c->instanceSlots);
+    EXPECT_EQ(objectBytes(o), 48 + 8 * c->instanceSlots);
 }
