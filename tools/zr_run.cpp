@@ -1,4 +1,4 @@
-// zr_run CLASSDIR CLASS [ARGS...]
+// zr_run [--gc-stress] CLASSDIR CLASS [ARGS...]
 //
 // Runs `public static void main(String[])` of CLASS from the class files in
 // CLASSDIR on this VM, without window or audio. Standard output carries only
@@ -6,6 +6,8 @@
 // returned and every Java thread it started has finished. Exit status: 0
 // after a normal end, 1 after an uncaught exception in main (its
 // description goes to standard error), 2 after a fatal VM error.
+// --gc-stress collects before every allocation instruction (slow; it finds
+// objects that native code forgot to keep reachable).
 
 #include <cstdio>
 #include <string>
@@ -16,14 +18,21 @@
 
 int main(int argc, char** argv) {
     using namespace zr;
+    bool gcStress = false;
+    if (argc > 1 && std::string(argv[1]) == "--gc-stress") {
+        gcStress = true;
+        argv++;
+        argc--;
+    }
     if (argc < 3) {
-        fprintf(stderr, "uso: zr_run PASTA_DE_CLASSES CLASSE [ARGUMENTOS...]\n");
+        fprintf(stderr, "uso: zr_run [--gc-stress] PASTA_DE_CLASSES CLASSE [ARGUMENTOS...]\n");
         return 2;
     }
     host::setFatalMessageBoxEnabled(false);
     bootLogToStderr(true);
 
     VM& vm = *new VM();  // threads may outlive main; the process ends with it
+    if (gcStress) vm.gcStress = true;
     vm.init(argv[1]);
     ThreadCtx* ctx = new ThreadCtx(vm.nextThreadId++);
     vm.threads.push_back(ctx);
