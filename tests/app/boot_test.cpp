@@ -16,32 +16,18 @@
 #include "app/boot.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
+#include "support/files.h"
 
-namespace fs = std::filesystem;
 using namespace zr;
+using namespace zr::test;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct TempCwd {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    TempCwd() {
-        char tmpl[] = "/tmp/zr_boot_XXXXXX";
-        dir = mkdtemp(tmpl);
-        fs::current_path(dir);
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    }
-    ~TempCwd() {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
+// The test runs in a temporary working directory with its own storage.
+struct TempCwd : TempDir {
+    ScopedCwd cwd{path};
+    ScopedEnv xdg{"XDG_DATA_HOME", path.c_str()};
+    fs::path& dir = path;
 };
 
 Uint8 s_keys[SDL_NUM_SCANCODES];
@@ -110,7 +96,7 @@ TEST(Boot, DemoPlaysWithScriptedKeys) {
 
     std::atomic<bool> scriptDone{false};
     std::thread script([&] {
-        auto logHas = [&](const char* text) { return readFile(cwd.dir / "ember_saga.log").find(text) != std::string::npos; };
+        auto logHas = [&](const char* text) { return readText(cwd.dir / "ember_saga.log").find(text) != std::string::npos; };
         for (int i = 0; i < 400 && !logHas("[Game] Loop principal iniciado. Bom jogo!"); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -136,7 +122,7 @@ TEST(Boot, DemoPlaysWithScriptedKeys) {
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(scriptDone);
-    std::string log = readFile(cwd.dir / "ember_saga.log");
+    std::string log = readText(cwd.dir / "ember_saga.log");
     EXPECT_EQ(log.rfind("==================================================\n", 0), 0u);
     EXPECT_NE(log.find("[Init] Usando pasta de dados: " + demo + "\n"), std::string::npos);
     EXPECT_NE(log.find("[Init] startApp() finalizou com sucesso!\n"), std::string::npos);

@@ -20,37 +20,11 @@
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/files.h"
 
 namespace zr::test {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable (or unsets it for nullptr) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_;
-};
-
-inline std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // An ".rgba" image whose pixel (x, y) is `color(x, y)` as 0xRRGGBBAA.
 inline std::vector<uint8_t> makeRgba(uint32_t w, uint32_t h, const std::function<uint32_t(int, int)>& color) {

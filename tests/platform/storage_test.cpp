@@ -11,58 +11,12 @@
 
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/files.h"
 
-namespace fs = std::filesystem;
 using namespace zr;
+using namespace zr::test;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& content) {
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-// A fresh temporary directory, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/zr_test_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-// Sets an environment variable (or unsets it for nullptr) for one scope.
-struct EnvVar {
-    std::string name;
-    std::string old;
-    bool had;
-    EnvVar(const char* n, const char* value) : name(n) {
-        const char* o = getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~EnvVar() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
-
-// Runs a test inside a temporary working directory.
-struct InDir {
-    fs::path old = fs::current_path();
-    explicit InDir(const fs::path& p) { fs::current_path(p); }
-    ~InDir() { fs::current_path(old); }
-};
 
 std::string asText(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
@@ -71,27 +25,27 @@ std::string asText(const std::vector<uint8_t>& v) { return std::string(v.begin()
 TEST(StorageDir, FollowsTheEnvironmentInOrder) {
     TempDir tmp;
     {
-        EnvVar xdg("XDG_DATA_HOME", tmp.path.c_str());
-        EnvVar home("HOME", "/nonexistent-home");
+        ScopedEnv xdg("XDG_DATA_HOME", tmp.path.c_str());
+        ScopedEnv home("HOME", "/nonexistent-home");
         EXPECT_EQ(Platform::getStorageDir(), tmp.path.string() + "/ember_saga");
         EXPECT_TRUE(fs::is_directory(tmp.path / "ember_saga"));
     }
     {
-        EnvVar xdg("XDG_DATA_HOME", "");
-        EnvVar home("HOME", tmp.path.c_str());
+        ScopedEnv xdg("XDG_DATA_HOME", "");
+        ScopedEnv home("HOME", tmp.path.c_str());
         EXPECT_EQ(Platform::getStorageDir(), tmp.path.string() + "/.local/share/ember_saga");
     }
     {
-        EnvVar xdg("XDG_DATA_HOME", nullptr);
-        EnvVar home("HOME", "");
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", "");
         EXPECT_EQ(Platform::getStorageDir(), "/tmp/ember_saga");
     }
 }
 
 TEST(StorageDir, RmsDirIsCreatedWithItsParents) {
     TempDir tmp;
-    EnvVar xdg("XDG_DATA_HOME", nullptr);
-    EnvVar home("HOME", tmp.path.c_str());
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", tmp.path.c_str());
     EXPECT_EQ(Platform::getRmsDir(nullptr), tmp.path.string() + "/.local/share/ember_saga/rms");
     EXPECT_TRUE(fs::is_directory(tmp.path / ".local/share/ember_saga/rms"));
 }
@@ -99,7 +53,7 @@ TEST(StorageDir, RmsDirIsCreatedWithItsParents) {
 class SettingsTest : public ::testing::Test {
 protected:
     TempDir tmp;
-    EnvVar xdg{"XDG_DATA_HOME", tmp.path.c_str()};
+    ScopedEnv xdg{"XDG_DATA_HOME", tmp.path.c_str()};
     fs::path file = tmp.path / "ember_saga" / "zr_settings.ini";
 
     void SetUp() override { resetSettingsToDefaults(); }
@@ -108,7 +62,7 @@ protected:
         s_window = nullptr;
     }
     void load(const std::string& text) {
-        writeFile(file, text);
+        writeText(file, text);
         loadSettings();
     }
 };
@@ -167,7 +121,7 @@ TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
     s_savedWinW = 1024;
     s_savedWinH = 768;
     saveSettings();
-    EXPECT_EQ(readFile(file),
+    EXPECT_EQ(readText(file),
               "[Video]\nbezel_mode=0\ntarget_fps=30\naspect_mode=1\nfullscreen=0\nwindow_w=1024\nwindow_h=768\n"
               "[Localization]\nlanguage=es\n");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
@@ -182,7 +136,7 @@ TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
 
 TEST_F(SettingsTest, WindowSizeLinesOmittedWithoutASize) {
     saveSettings();
-    EXPECT_EQ(readFile(file),
+    EXPECT_EQ(readText(file),
               "[Video]\nbezel_mode=2\ntarget_fps=15\naspect_mode=0\nfullscreen=0\n[Localization]\nlanguage=pt\n");
 }
 
@@ -196,16 +150,16 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
     s_savedWinH = 600;
     s_isFullscreen = true;
     saveSettings();
-    EXPECT_NE(readFile(file).find("fullscreen=1\nwindow_w=800\nwindow_h=600\n"), std::string::npos);
+    EXPECT_NE(readText(file).find("fullscreen=1\nwindow_w=800\nwindow_h=600\n"), std::string::npos);
 
     s_savedWinW = s_savedWinH = 0;
     saveSettings();
-    EXPECT_EQ(readFile(file).find("window_w"), std::string::npos);
+    EXPECT_EQ(readText(file).find("window_w"), std::string::npos);
 
     // Windowed: the window's own size is what counts.
     s_isFullscreen = false;
     saveSettings();
-    EXPECT_NE(readFile(file).find("fullscreen=0\nwindow_w=1280\nwindow_h=720\n"), std::string::npos);
+    EXPECT_NE(readText(file).find("fullscreen=0\nwindow_w=1280\nwindow_h=720\n"), std::string::npos);
 
     s_window = nullptr;
     SDL_DestroyWindow(w);
@@ -215,27 +169,27 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
 TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
     s_bezelMode = 1;
     saveSettings();
-    std::string before = readFile(file);
+    std::string before = readText(file);
     // A directory where the temporary file would go makes the save fail.
     fs::create_directory(file.string() + ".tmp");
     s_bezelMode = 0;
     saveSettings();
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(readText(file), before);
 }
 
 class AssetTest : public ::testing::Test {
 protected:
     TempDir tmp;
-    InDir cwd{tmp.path};
+    ScopedCwd cwd{tmp.path};
     void SetUp() override { resetSettingsToDefaults(); }
     void TearDown() override { resetSettingsToDefaults(); }
 };
 
 TEST_F(AssetTest, SearchOrderAndPrefixes) {
-    writeFile("a.txt", "cwd");
-    writeFile("assets/b.txt", "assets");
-    writeFile("reference/extracted/c.txt", "ref");
-    writeFile("assets/a.txt", "shadowed");
+    writeText("a.txt", "cwd");
+    writeText("assets/b.txt", "assets");
+    writeText("reference/extracted/c.txt", "ref");
+    writeText("assets/a.txt", "shadowed");
     EXPECT_EQ(asText(Platform::readAsset("a.txt")), "cwd");
     EXPECT_EQ(asText(Platform::readAsset("///a.txt")), "cwd");
     EXPECT_EQ(asText(Platform::readAsset("\\a.txt")), "cwd");
@@ -246,9 +200,9 @@ TEST_F(AssetTest, SearchOrderAndPrefixes) {
     EXPECT_TRUE(Platform::readAsset("").empty());
 
     // From a subdirectory: "../assets/" comes before "../".
-    writeFile("d.txt", "parent");
+    writeText("d.txt", "parent");
     fs::create_directory("sub");
-    InDir inner(tmp.path / "sub");
+    ScopedCwd inner(tmp.path / "sub");
     EXPECT_EQ(asText(Platform::readAsset("a.txt")), "shadowed");
     EXPECT_EQ(asText(Platform::readAsset("b.txt")), "assets");
     EXPECT_EQ(asText(Platform::readAsset("c.txt")), "ref");  // "../reference/extracted/"
@@ -256,10 +210,10 @@ TEST_F(AssetTest, SearchOrderAndPrefixes) {
 }
 
 TEST_F(AssetTest, LanguageRedirection) {
-    writeFile("t/com.tdf", "plain");
-    writeFile("assets/t/com.tdf", "assets-plain");
-    writeFile("lang/en/t/com.tdf", "english");
-    writeFile("lang/pt_br/itm/i.dat", "portugues");
+    writeText("t/com.tdf", "plain");
+    writeText("assets/t/com.tdf", "assets-plain");
+    writeText("lang/en/t/com.tdf", "english");
+    writeText("lang/pt_br/itm/i.dat", "portugues");
 
     s_currentLanguage = "en";
     EXPECT_EQ(asText(Platform::readAsset("/t/com.tdf")), "english");
@@ -276,21 +230,21 @@ TEST_F(AssetTest, LanguageRedirection) {
 }
 
 TEST_F(AssetTest, ZeroLengthFilesAreAbsent) {
-    writeFile("empty.bin", "");
+    writeText("empty.bin", "");
     EXPECT_TRUE(Platform::readAsset("empty.bin").empty());
     // A zero-length language file falls back to the plain one.
-    writeFile("lang/en/m/m/map", "");
-    writeFile("m/m/map", "plain map");
+    writeText("lang/en/m/m/map", "");
+    writeText("m/m/map", "plain map");
     s_currentLanguage = "en";
     EXPECT_EQ(asText(Platform::readAsset("m/m/map")), "plain map");
     // A zero-length file found first ends the search empty.
-    writeFile("z.bin", "");
-    writeFile("assets/z.bin", "later");
+    writeText("z.bin", "");
+    writeText("assets/z.bin", "later");
     EXPECT_TRUE(Platform::readAsset("z.bin").empty());
 }
 
 TEST_F(AssetTest, AbsoluteNamesAreFound) {
-    writeFile("abs/file.txt", "absolute");
+    writeText("abs/file.txt", "absolute");
     EXPECT_EQ(asText(Platform::readAsset((tmp.path / "abs/file.txt").string())), "absolute");
     // A directory is not an asset.
     fs::create_directories("dir.class");
