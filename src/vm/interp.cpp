@@ -374,16 +374,22 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(lconst_1) { sp->j = 1; sp += 2; NEXT(1); }
             CASE(bipush) { (sp++)->i = int8_t(pc[1]); NEXT(2); }
             CASE(sipush) { (sp++)->i = s2(pc + 1); NEXT(3); }
-            CASE(ldc) {
-                SAVE_PC();
-                pushConstant(vm, cls, pc[1], sp++);
-                NEXT(2);
-            }
-            CASE(ldc_w) {
-                SAVE_PC();
-                pushConstant(vm, cls, u2(pc + 1), sp++);
-                NEXT(3);
-            }
+            // Numbers and strings already interned load inline; the rest
+            // (first use of a string, class constants) goes out of line.
+#define LDC(idx, len)                                                    \
+    {                                                                    \
+        const CPEntry& e = cls->cp[idx];                                 \
+        if (e.tag == kCpInteger || e.tag == kCpFloat) (sp++)->i = e.intValue; \
+        else if (e.tag == kCpString && e.stringObj) (sp++)->ref = e.stringObj; \
+        else {                                                           \
+            SAVE_PC();                                                   \
+            pushConstant(vm, cls, idx, sp++);                            \
+        }                                                                \
+        NEXT(len);                                                       \
+    }
+            CASE(ldc) LDC(pc[1], 2)
+            CASE(ldc_w) LDC(u2(pc + 1), 3)
+#undef LDC
             CASE(ldc2_w) {
                 sp->j = cls->cp[u2(pc + 1)].longValue;
                 sp += 2;
