@@ -116,3 +116,21 @@ TEST(Threads, YieldingHandsTheLockToAWaiter) {
     waiter.join();
     EXPECT_EQ(order, "WM");
 }
+
+// A started thread's object is a root while the thread runs, and only then.
+TEST(Threads, RunningThreadObjectSurvivesCollections) {
+    TestVM t;
+    t.call("Threads", "startParked:()V");
+    Object* thread = t.vm.roots.back();
+    ASSERT_EQ(thread->kind, Kind::ThreadObj);
+    Object* target = static_cast<ThreadObj*>(thread)->target;
+    t.vm.sleepMs(10);  // let it start
+    t.vm.gc();
+    EXPECT_TRUE(t.vm.heap.contains(thread));
+    EXPECT_TRUE(t.vm.heap.contains(target));
+    t.call("Threads", "release:()V");
+    t.joinThreads();
+    EXPECT_EQ(std::count(t.vm.roots.begin(), t.vm.roots.end(), thread), 0);
+    t.vm.gc();
+    EXPECT_FALSE(t.vm.heap.contains(thread));
+}

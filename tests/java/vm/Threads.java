@@ -57,6 +57,21 @@ public class Threads {
         }
     }
 
+    // A thread that runs until released; nothing in Java keeps its object.
+    static boolean released;
+    static class Parked implements Runnable {
+        public void run() {
+            while (!released) {
+                try { Thread.sleep(2); } catch (InterruptedException e) { return; }
+            }
+        }
+    }
+    public static void startParked() {
+        released = false;
+        new Thread(new Parked()).start();
+    }
+    public static void release() { released = true; }
+
     public static int sleepFor(int ms) throws InterruptedException {
         Thread.sleep(ms);
         return ms;
