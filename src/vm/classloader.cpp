@@ -279,7 +279,7 @@ int32_t s4(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[
 // handler targets that are not instruction starts, switch tables running past
 // the end, local indexes beyond maxLocals and constant-pool indexes of the
 // wrong kind. Code that a compiler produced always passes.
-void checkCode(const ClassInfo& c, Method& m, const std::string& cls) {
+std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string& cls) {
     std::vector<uint8_t>& code = m.code;
     const size_t n = code.size();
     auto bad = [&](const char* why) {
@@ -364,6 +364,7 @@ void checkCode(const ClassInfo& c, Method& m, const std::string& cls) {
             bad("tabela de exceções");
         if (e.catchType) cpIs(e.catchType, {kCpClass});
     }
+    return start;
 }
 
 // A superclass or interface chain that leads back to the class itself would
@@ -544,7 +545,7 @@ ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& 
                 }
             }
             if (!m->code.empty()) {
-                checkCode(*c, *m, name);
+                fuseInstructions(*m, checkCode(*c, *m, name));
                 // Running off the end of the code meets an undefined opcode
                 // instead of whatever lies beyond it.
                 m->code.insert(m->code.end(), 8, uint8_t(0xFF));

@@ -259,6 +259,24 @@ Array* mkMulti(VM& vm, const int32_t* counts, int dims, int level, char leaf) {
     fprintf(stderr, "[call] %s.%s%s\n", m->owner->name.c_str(), m->name.c_str(), m->desc.c_str());
 }
 
+// ---- fused runs
+
+// Local index and length of an int load at p (iload X or iload_n), or -1.
+inline int intLoad(const uint8_t* p, int* len) {
+    if (p[0] == OP_iload) {
+        *len = 2;
+        return p[1];
+    }
+    if (p[0] >= OP_iload_0 && p[0] <= OP_iload_3) {
+        *len = 1;
+        return p[0] - OP_iload_0;
+    }
+    return -1;
+}
+
+// Bits taken by an if_icmp<cond> for (a < b, a == b, a > b) = bits 2, 1, 0.
+constexpr uint8_t kCmpMask[6] = {0b010, 0b101, 0b100, 0b011, 0b001, 0b110};  // eq ne lt ge gt le
+
 // Type code of newarray → element letter (codes 4-11).
 constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I', 'J'};
 
@@ -631,6 +649,58 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             }
             CASE(return) goto leave;
 
+            // ---- fused runs (fuseInstructions): the head load is known by
+            // the opcode, the second load and the tail are read from the code
+#define SECOND_LOAD(q, b)                  \
+    int32_t b;                             \
+    if (q[0] == OP_iload) {                \
+        b = locals[q[1]].i;                \
+        q += 2;                            \
+    } else {                               \
+        b = locals[q[0] - OP_iload_0].i;   \
+        q += 1;                            \
+    }
+#define FUSED_CMP(name, aexpr, len1)                                                       \
+    CASE(name) {                                                                           \
+        const int32_t a = (aexpr);                                                         \
+        const uint8_t* q = pc + (len1);                                                    \
+        SECOND_LOAD(q, b)                                                                  \
+        const int bit = a < b ? 2 : (a == b ? 1 : 0);                                      \
+        const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;                      \
+        pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);                             \
+        DISPATCH();                                                                        \
+    }
+#define FUSED_ADD(name, aexpr, len1)                                                       \
+    CASE(name) {                                                                           \
+        const int32_t a = (aexpr);                                                         \
+        const uint8_t* q = pc + (len1);                                                    \
+        SECOND_LOAD(q, b)                                                                  \
+        const int32_t sum = int32_t(uint32_t(a) + uint32_t(b));                            \
+        q += 1; /* iadd */                                                                 \
+        if (q[0] == OP_istore) {                                                           \
+            locals[q[1]].i = sum;                                                          \
+            q += 2;                                                                        \
+        } else {                                                                           \
+            locals[q[0] - OP_istore_0].i = sum;                                            \
+            q += 1;                                                                        \
+        }                                                                                  \
+        pc = const_cast<uint8_t*>(q);                                                      \
+        DISPATCH();                                                                        \
+    }
+            FUSED_CMP(qcmp_iload, locals[pc[1]].i, 2)
+            FUSED_CMP(qcmp_iload_0, locals[0].i, 1)
+            FUSED_CMP(qcmp_iload_1, locals[1].i, 1)
+            FUSED_CMP(qcmp_iload_2, locals[2].i, 1)
+            FUSED_CMP(qcmp_iload_3, locals[3].i, 1)
+            FUSED_ADD(qadd_iload, locals[pc[1]].i, 2)
+            FUSED_ADD(qadd_iload_0, locals[0].i, 1)
+            FUSED_ADD(qadd_iload_1, locals[1].i, 1)
+            FUSED_ADD(qadd_iload_2, locals[2].i, 1)
+            FUSED_ADD(qadd_iload_3, locals[3].i, 1)
+#undef FUSED_CMP
+#undef FUSED_ADD
+#undef SECOND_LOAD
+
             // ---- fields: first execution resolves and rewrites
             CASE(getstatic) CASE(putstatic) {
                 const bool get = *pc == OP_getstatic;
@@ -874,6 +944,37 @@ leave:
 }
 
 }  // namespace
+
+// Loop conditions on two int locals (iload, iload, if_icmp<cond>) and sums
+// stored back (iload, iload, iadd, istore) become one dispatch each: the
+// head load's opcode is replaced by the fused form that matches its own
+// shape, and the handler reads the rest of the run from the intact bytes.
+void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
+    std::vector<uint8_t>& code = m.code;
+    const size_t n = code.size();
+    // The instructions after a fused head must stay as they are: the head's
+    // handler reads them.
+    std::vector<uint8_t> frozen(n + 1, 0);
+    for (size_t pc = 0; pc < n; pc++) {
+        if (!starts[pc] || frozen[pc]) continue;
+        int len1, len2;
+        int a = intLoad(&code[pc], &len1);
+        if (a < 0 || pc + len1 >= n) continue;
+        size_t pc2 = pc + size_t(len1);
+        if (intLoad(&code[pc2], &len2) < 0 || pc2 + len2 >= n) continue;
+        size_t pc3 = pc2 + size_t(len2);
+        const uint8_t op3 = code[pc3];
+        const uint8_t shape = code[pc] == OP_iload ? 0 : uint8_t(1 + a);  // iload X, iload_0..3
+        if (op3 >= OP_if_icmpeq && op3 <= OP_if_icmple) {
+            code[pc] = uint8_t(OP_qcmp_iload + shape);
+            frozen[pc2] = frozen[pc3] = 1;
+        } else if (op3 == OP_iadd && pc3 + 1 < n &&
+                   (code[pc3 + 1] == OP_istore || (code[pc3 + 1] >= OP_istore_0 && code[pc3 + 1] <= OP_istore_3))) {
+            code[pc] = uint8_t(OP_qadd_iload + shape);
+            frozen[pc2] = frozen[pc3] = frozen[pc3 + 1] = 1;
+        }
+    }
+}
 
 void VM::invoke(Method* m, Value* args, Value* result) {
     if (m->native) {

@@ -235,6 +235,10 @@ struct VM {
     [[noreturn]] void fatal(const std::string& msg);
 };
 
+// Rewrites the heads of common instruction runs of a checked method into
+// the interpreter's fused forms (`starts` marks instruction starts).
+void fuseInstructions(Method& m, const std::vector<uint8_t>& starts);
+
 // Process-wide intern table: roots of the collector, never shrinks.
 extern std::unordered_map<std::u16string, Str*> g_interned;
 // Notification counters of Object.wait/notify.

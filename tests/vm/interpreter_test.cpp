@@ -206,3 +206,29 @@ TEST(Interpreter, FatalMessagesOfLookups) {
     EXPECT_EQ(fatalOf([&] { t.vm.invokeVirtual(t.vm.newStrUtf8("x"), "nope:()V", nullptr, 0, nullptr); }),
               "invokeVirtual: java/lang/String.nope:()V");
 }
+
+TEST(Interpreter, FusedLoopConditionsAndSums) {
+    TestVM t;
+    const std::pair<int, int> pairs[] = {{1, 2}, {2, 1}, {3, 3}, {-5, 4}, {INT32_MIN, INT32_MAX}, {0, -1}};
+    for (auto [a, b] : pairs) {
+        int expect = 0;
+        bool c[6] = {a == b, a != b, a < b, a >= b, a > b, a <= b};
+        for (int k = 0; k < 6; k++) expect |= (c[k] ? 1 : 0) << k;
+        expect |= expect << 6;
+        if (a < b) expect |= 4096 | 8192;
+        EXPECT_EQ(t.call("Fused", "compares:(II)I", {I(a), I(b)}).i, expect) << a << " " << b;
+    }
+    int32_t a = 3, b = 5, s = 0, tt = 0;
+    for (int i = 0; i < 50; i++) {
+        s = s + i;
+        a = a + b;
+        tt = i + s;
+        b = a + i;
+    }
+    EXPECT_EQ(t.call("Fused", "sums:(I)I", {I(50)}).i, s * 7 + tt * 3 + a + b);
+
+    TestVM j(fixtureDir("jasmin"));
+    EXPECT_EQ(j.call("FusedEntry", "midRun:(II)I", {I(1), I(2)}).i, 1);
+    EXPECT_EQ(j.call("FusedEntry", "midRun:(II)I", {I(2), I(1)}).i, 0);
+    EXPECT_EQ(j.call("FusedEntry", "midAdd:(II)I", {I(20), I(22)}).i, 42);
+}
