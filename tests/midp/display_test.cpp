@@ -114,19 +114,13 @@ TEST(MidpRegistry, BindsExactlyTheMidpKeys) {
               t.vm.natives.at("javax/microedition/media/VolumeControlImpl.setLevel:(I)I"));
 }
 
-// Record stores and players are not there yet: the game gets catchable
-// exceptions, never a fatal missing method.
+// Players are not there yet: the game gets catchable exceptions, never a
+// fatal missing method.
 TEST(MidpRegistry, MissingServicesFailAsJavaExceptions) {
     TestVM t;
     VM& vm = t.vm;
     Str* name = vm.newStrUtf8("save");
     vm.roots.push_back(name);
-    EXPECT_EQ(thrownBy(vm,
-                       [&] {
-                           callNative(vm, "javax/microedition/rms/RecordStore.openRecordStore:(Ljava/lang/String;Z)Ljavax/microedition/rms/RecordStore;",
-                                      {R(name), I(1)});
-                       }),
-              "javax.microedition.rms.RecordStoreException: record stores are not available yet");
     EXPECT_EQ(thrownBy(vm,
                        [&] {
                            callNative(vm, "javax/microedition/media/Manager.createPlayer:(Ljava/lang/String;)Ljavax/microedition/media/Player;",

@@ -1,0 +1,59 @@
+// Record stores: the RecordStore object, the ".rms" file image and the
+// mapping from store names to file names.
+//
+// A store is read whole when it is opened and written whole when it is
+// closed after a change; the file on disk changes at no other time. The
+// ".rms" image is shared with the cloud backup, which copies the files as
+// they are: all integers unsigned 32-bit little-endian, the record count n,
+// then for each record 1..n its length and its bytes. No magic, no version.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vm/object.h"
+
+namespace zr {
+
+using Record = std::vector<uint8_t>;
+
+struct RecordStoreObj final : Object {
+    std::string name;  // UTF-8, as the game passed it
+    // Element 0 is a placeholder and never a record: the record with id i
+    // is element i, so the ids are always exactly 1..n.
+    std::vector<Record> records = std::vector<Record>(1);
+    bool isOpen = false;
+    bool dirty = false;  // changed since it was read or last written
+};
+
+// The ".rms" image of records 1..n (given without the placeholder).
+std::vector<uint8_t> encodeRecordStore(std::span<const Record> records);
+
+enum class RmsParse {
+    Whole,      // every record the count announced
+    Truncated,  // the file ends early; the records before the cut are kept
+    Malformed,  // the file cannot be a record store; nothing is kept
+};
+
+// Appends the records of a ".rms" image to `out`. A file that ends inside a
+// record's bytes keeps that record with its missing tail as zeros; one that
+// ends inside a length field ends the store before that record.
+RmsParse parseRecordStore(const uint8_t* data, size_t size, std::vector<Record>& out);
+
+// The file name of a store inside the record-store directory: the UTF-8 name
+// with ".rms" appended, where '/', '\\', '%', NUL and the other control
+// characters are written as '%' and two upper-case hex digits, so that no
+// name reaches outside the directory and two names never share a file.
+std::string recordStoreFileName(const std::string& storeName);
+
+// Replaces `dir`/`fileName` by `bytes` so that the old content stays whole
+// until the new one is complete on disk: written to a new file in the same
+// directory, synced, then renamed over the old one. False, with the reason
+// in `error`, when anything fails; the old file is then untouched.
+bool replaceFileAtomically(const std::string& dir, const std::string& fileName, const std::vector<uint8_t>& bytes,
+                           std::string& error);
+
+}  // namespace zr
