@@ -35,6 +35,15 @@ void PlayerObj::freeHandle() {
     mixHandle = nullptr;
 }
 
+// SDL_mixer's channel calls must not be made unless its device is open:
+// after Mix_CloseAudio (the host closes it while Java threads may still
+// run) they reach freed channel records.
+static bool mixerOpen() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&freq, &format, &channels) != 0;
+}
+
 static PlayerObj* playerOf(Object* o) {
     return (o && o->kind == Kind::PlayerObj) ? static_cast<PlayerObj*>(o) : nullptr;
 }
@@ -108,9 +117,9 @@ static void Player_start(VM&, Value* args, Value*) {
     if (!p) return;
     p->state = kPlayerStarted;
     if (p->isMidi) {
-        if (!MidiSynth::play(p->data.data(), p->data.size(), p->loopCount) && p->mixHandle)
+        if (!MidiSynth::play(p->data.data(), p->data.size(), p->loopCount) && p->mixHandle && mixerOpen())
             Mix_PlayMusic(static_cast<Mix_Music*>(p->mixHandle), p->loopCount);
-    } else if (p->mixHandle) {
+    } else if (p->mixHandle && mixerOpen()) {
         // Only "forever" repeats a sound effect.
         Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(p->mixHandle), p->loopCount == -1 ? -1 : 0);
     }
@@ -121,8 +130,8 @@ static void Player_stop(VM&, Value* args, Value*) {
     if (!p) return;
     if (p->isMidi) {
         MidiSynth::stop();
-        if (p->mixHandle) Mix_HaltMusic();
-    } else if (p->mixHandle) {
+        if (p->mixHandle && mixerOpen()) Mix_HaltMusic();
+    } else if (p->mixHandle && mixerOpen()) {
         Mix_HaltChannel(-1);  // every sound effect, not only this one
     }
     p->state = kPlayerPrefetched;
@@ -132,7 +141,7 @@ static void Player_close(VM&, Value* args, Value*) {
     PlayerObj* p = playerOf(args[0].ref);
     if (!p) return;
     if (p->isMidi) MidiSynth::stop();
-    else if (p->mixHandle) Mix_HaltChannel(-1);
+    else if (p->mixHandle && mixerOpen()) Mix_HaltChannel(-1);
     // A later realize loads the bytes again.
     p->freeHandle();
     p->state = kPlayerClosed;
@@ -174,9 +183,9 @@ static void VolumeControl_setLevel(VM&, Value* args, Value* result) {
     // anything above 128 as 128.
     const int mixVolume = int(std::clamp<int64_t>(int64_t(level) * 128 / 100, -1, 128));
     if (p->isMidi) {
-        if (p->mixHandle) Mix_VolumeMusic(mixVolume);
+        if (p->mixHandle && mixerOpen()) Mix_VolumeMusic(mixVolume);
         MidiSynth::setVolume(level);
-    } else {
+    } else if (mixerOpen()) {
         Mix_Volume(-1, mixVolume);
     }
 }

@@ -70,7 +70,10 @@ inline std::vector<uint8_t> sustainedNote(uint32_t ticks, uint8_t note = 60) {
 inline std::vector<uint8_t> wavFile(uint32_t frames) {
     const uint32_t dataBytes = frames * 4;
     std::vector<uint8_t> out;
-    auto put = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    out.reserve(44 + dataBytes);
+    auto put = [&](const char* s) {
+        for (int i = 0; i < 4; i++) out.push_back(uint8_t(s[i]));
+    };
     auto le = [&](uint32_t v, int n) {
         for (int i = 0; i < n; i++) out.push_back(uint8_t(v >> (8 * i)));
     };

@@ -114,7 +114,7 @@ TEST(MidpRegistry, BindsExactlyTheMidpKeys) {
               t.vm.natives.at("javax/microedition/media/VolumeControlImpl.setLevel:(I)I"));
 }
 
-// Record stores and players are not there yet: the game gets catchable
+// Record stores are not there yet: the game gets catchable
 // exceptions, never a fatal missing method.
 TEST(MidpRegistry, MissingServicesFailAsJavaExceptions) {
     TestVM t;
@@ -127,12 +127,6 @@ TEST(MidpRegistry, MissingServicesFailAsJavaExceptions) {
                                       {R(name), I(1)});
                        }),
               "javax.microedition.rms.RecordStoreException: record stores are not available yet");
-    EXPECT_EQ(thrownBy(vm,
-                       [&] {
-                           callNative(vm, "javax/microedition/media/Manager.createPlayer:(Ljava/lang/String;)Ljavax/microedition/media/Player;",
-                                      {R(name)});
-                       }),
-              "javax.microedition.media.MediaException: media players are not available yet");
     EXPECT_EQ(thrownBy(vm, [&] { callNative(vm, "javax/microedition/io/Connector.open:(Ljava/lang/String;)Ljavax/microedition/io/Connection;", {R(name)}); }),
               "java.io.IOException: Connector.open nao suportado");
     EXPECT_EQ(callNative(vm, "javax/microedition/midlet/MIDlet.platformRequest:(Ljava/lang/String;)Z", {R(nullptr), R(name)}).i, 0);
