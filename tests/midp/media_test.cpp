@@ -94,7 +94,7 @@ protected:
 
 class MediaTest : public ::testing::Test, public MediaBase {
 protected:
-    MediaTest() : MediaBase(true) { mixerOpen = openMixer(); }
+    MediaTest() : MediaBase(true) { mixerOpen = openMixer(); }  // on SDL's dummy driver (below)
     ~MediaTest() override {
         t.reset();
         MidiSynth::shutdown();
@@ -102,6 +102,7 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(mixerOpen) << SDL_GetError(); }
 
+    ScopedEnv dummyAudio{"SDL_AUDIODRIVER", "dummy"};
     bool mixerOpen = false;
 };
 
