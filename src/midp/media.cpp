@@ -5,8 +5,8 @@
 // when the synthesizer cannot play them. Nothing here fails towards the
 // game: a sound that cannot be loaded or played is logged and stays silent.
 //
-// Player and control natives ignore a null receiver (no exception), and
-// so they do an object of any other kind.
+// Player and control natives do nothing for a null receiver (no
+// exception), nor for a receiver of any other kind.
 
 #include "midp/media.h"
 

@@ -530,3 +530,34 @@ TEST(MediaWithoutAudio, PlayersStaySilentAndWork) {
     } silent;
     silent.run();
 }
+
+// Songs started, replaced, muted and stopped from a game thread while the
+// audio thread renders as fast as it can: every change is whole when the
+// callback next runs.
+TEST_F(MediaTest, SongChangesWhileTheAudioThreadRenders) {
+    closeMixer();
+    {
+        DiskMixer mixer(scene.path() / "busy.raw");
+        ASSERT_TRUE(mixer.ok) << SDL_GetError();
+        ASSERT_TRUE(MidiSynth::init());
+        const auto a = sustainedNote(24), b = sustainedNote(12, 72);
+        int ended = 0;
+        for (int i = 0; i < 300; i++) {
+            const auto& song = i % 2 ? a : b;
+            ASSERT_TRUE(MidiSynth::play(song.data(), song.size(), i % 3 - 1));
+            MidiSynth::setVolume(i % 101);
+            if (i % 5 == 0 && i % 3 != 0) {  // a song played once ends by itself
+                EXPECT_TRUE(waitFor([] { return !MidiSynth::isPlaying(); }));
+                ended++;
+            }
+            if (i % 7 == 0) {
+                MidiSynth::stop();
+                EXPECT_FALSE(MidiSynth::isPlaying());
+                EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
+            }
+        }
+        EXPECT_EQ(ended, 40);
+        MidiSynth::shutdown();
+    }
+    ASSERT_TRUE(openMixer());
+}
