@@ -1,43 +1,211 @@
 // javax.microedition.media: Manager, Player, controls.
 //
-// TODO: media players and the MIDI synthesizer are not implemented yet.
-// Until they are, Manager.createPlayer raises MediaException (the game
-// plays no sound and goes on), so no player object ever exists; the Player
-// and control keys are bound to harmless stand-ins that do nothing and
-// return neutral values, so that no call ends in a fatal missing method.
+// Sampled sounds (WAV) become SDL_mixer chunks on the mixer's channels;
+// MIDI songs go to the synthesizer, and to SDL_mixer's own music decoder
+// when the synthesizer cannot play them. Nothing here fails towards the
+// game: a sound that cannot be loaded or played is logged and stays silent.
+//
+// Player and control natives do nothing for a null receiver (no
+// exception), nor for a receiver of any other kind.
 
+#include "midp/media.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "midp/midi_synth.h"
 #include "midp/midp.h"
 #include "natives/natives.h"
+#include "vm/log.h"
 
 namespace zr {
 
-static void Manager_createPlayer(VM& vm, Value*, Value*) {
-    vm.throwNew("javax/microedition/media/MediaException", "media players are not available yet");
+static const char* const kPlayerClass = "javax/microedition/media/PlayerImpl";
+static const char* const kVolumeControlClass = "javax/microedition/media/VolumeControlImpl";
+
+PlayerObj::~PlayerObj() { freeHandle(); }
+
+void PlayerObj::freeHandle() {
+    if (!mixHandle) return;
+    if (isMidi) Mix_FreeMusic(static_cast<Mix_Music*>(mixHandle));
+    else Mix_FreeChunk(static_cast<Mix_Chunk*>(mixHandle));
+    mixHandle = nullptr;
 }
 
-static void Player_nothing(VM&, Value*, Value*) {}
+// SDL_mixer's channel calls must not be made unless its device is open:
+// after Mix_CloseAudio (the host closes it while Java threads may still
+// run) they reach freed channel records.
+static bool mixerOpen() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&freq, &format, &channels) != 0;
+}
 
-static void Player_getState(VM&, Value*, Value* result) { result->i = 0; }  // CLOSED
+static PlayerObj* playerOf(Object* o) {
+    return (o && o->kind == Kind::PlayerObj) ? static_cast<PlayerObj*>(o) : nullptr;
+}
 
-// Both return their argument.
+static PlayerObj* newPlayer(VM& vm, const std::string& contentType) {
+    PlayerObj* p = vm.alloc<PlayerObj>(vm.mustClass(kPlayerClass), Kind::PlayerObj);
+    p->contentType = contentType;
+    return p;
+}
+
+// A read-only SDL stream over the player's bytes, or null when they are
+// too many for one.
+static SDL_RWops* bytesStream(const PlayerObj* p) {
+    if (p->data.size() > size_t(INT_MAX)) return nullptr;
+    return SDL_RWFromConstMem(p->data.data(), int(p->data.size()));
+}
+
+static bool looksLikeMidi(const PlayerObj* p) {
+    const std::string& type = p->contentType;
+    if (type.find("midi") != std::string::npos || type.find(".mid") != std::string::npos) return true;
+    return p->data.size() > 3 && std::equal(p->data.begin(), p->data.begin() + 4, "MThd");
+}
+
+// ---- Manager
+
+static void Manager_createPlayer_stream(VM& vm, Value* args, Value* result) {
+    Object* stream = args[0].ref;
+    if (!stream) vm.npe();
+    // The whole buffer of the byte-array stream at the end of a chain of
+    // data streams, however much of it was already read.
+    while (stream && stream->kind == Kind::Dis) stream = static_cast<Dis*>(stream)->inner;
+    PlayerObj* p = newPlayer(vm, getStrUtf8(args[1].ref));
+    if (stream && stream->kind == Kind::Bais) p->data = static_cast<Bais*>(stream)->buf;
+    result->ref = p;
+}
+
+static void Manager_createPlayer_locator(VM& vm, Value* args, Value* result) {
+    result->ref = newPlayer(vm, getStrUtf8(args[0].ref));
+}
+
+// ---- Player
+
+static void Player_realize(VM&, Value* args, Value*) {
+    PlayerObj* p = playerOf(args[0].ref);
+    if (!p || p->state >= kPlayerRealized) return;
+    p->state = kPlayerRealized;
+    if (p->data.empty() || p->mixHandle) return;
+    if (looksLikeMidi(p)) {
+        p->isMidi = true;
+        Mix_Music* music = Mix_LoadMUS_RW(bytesStream(p), 1);
+        p->mixHandle = music;
+        boot_log("[Audio] Carregado MIDI %s (%zu bytes, Mix_LoadMUS=%p)\n", p->contentType.c_str(), p->data.size(),
+                 static_cast<void*>(music));
+    } else {
+        p->isMidi = false;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(bytesStream(p), 1);
+        p->mixHandle = chunk;
+        if (!chunk)
+            boot_log("[Audio] Falha ao carregar WAV %s (%zu bytes): %s\n", p->contentType.c_str(), p->data.size(),
+                     Mix_GetError());
+    }
+}
+
+static void Player_prefetch(VM&, Value* args, Value*) {
+    PlayerObj* p = playerOf(args[0].ref);
+    if (p && p->state < kPlayerPrefetched) p->state = kPlayerPrefetched;
+}
+
+static void Player_start(VM&, Value* args, Value*) {
+    PlayerObj* p = playerOf(args[0].ref);
+    if (!p) return;
+    p->state = kPlayerStarted;
+    if (p->isMidi) {
+        if (!MidiSynth::play(p->data.data(), p->data.size(), p->loopCount) && p->mixHandle && mixerOpen())
+            Mix_PlayMusic(static_cast<Mix_Music*>(p->mixHandle), p->loopCount);
+    } else if (p->mixHandle && mixerOpen()) {
+        // Only "forever" repeats a sound effect.
+        Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(p->mixHandle), p->loopCount == -1 ? -1 : 0);
+    }
+}
+
+static void Player_stop(VM&, Value* args, Value*) {
+    PlayerObj* p = playerOf(args[0].ref);
+    if (!p) return;
+    if (p->isMidi) {
+        MidiSynth::stop();
+        if (p->mixHandle && mixerOpen()) Mix_HaltMusic();
+    } else if (p->mixHandle && mixerOpen()) {
+        Mix_HaltChannel(-1);  // every sound effect, not only this one
+    }
+    p->state = kPlayerPrefetched;
+}
+
+static void Player_close(VM&, Value* args, Value*) {
+    PlayerObj* p = playerOf(args[0].ref);
+    if (!p) return;
+    if (p->isMidi) MidiSynth::stop();
+    else if (p->mixHandle && mixerOpen()) Mix_HaltChannel(-1);
+    // A later realize loads the bytes again.
+    p->freeHandle();
+    p->state = kPlayerClosed;
+}
+
+static void Player_getState(VM&, Value* args, Value* result) {
+    PlayerObj* p = playerOf(args[0].ref);
+    result->i = p ? p->state : kPlayerClosed;
+}
+
+static void Player_setLoopCount(VM&, Value* args, Value*) {
+    if (PlayerObj* p = playerOf(args[0].ref)) p->loopCount = args[1].i;
+}
+
+// No player event is ever sent.
+static void Player_addPlayerListener(VM&, Value*, Value*) {}
+
 static void PlayerImpl_setMediaTime(VM&, Value* args, Value* result) { result->j = args[1].j; }
-static void VolumeControl_setLevel(VM&, Value* args, Value* result) { result->i = args[1].i; }
 
-static void PlayerImpl_getControl(VM&, Value*, Value* result) { result->ref = nullptr; }
+static void PlayerImpl_getControl(VM& vm, Value* args, Value* result) {
+    result->ref = nullptr;
+    if (getStrUtf8(args[1].ref) != "VolumeControl") return;
+    VolumeControlObj* c = vm.alloc<VolumeControlObj>(vm.mustClass(kVolumeControlClass), Kind::VolumeControlObj);
+    c->player = playerOf(args[0].ref);
+    result->ref = c;
+}
+
+// ---- controls
+
+static void VolumeControl_setLevel(VM&, Value* args, Value* result) {
+    const int32_t level = args[1].i;
+    result->i = level;
+    Object* o = args[0].ref;
+    if (!o || o->kind != Kind::VolumeControlObj) return;
+    PlayerObj* p = static_cast<VolumeControlObj*>(o)->player;
+    if (!p) return;
+    p->volume = level;
+    // SDL_mixer's scale is 0..128; it ignores a negative volume and takes
+    // anything above 128 as 128.
+    const int mixVolume = int(std::clamp<int64_t>(int64_t(level) * 128 / 100, -1, 128));
+    if (p->isMidi) {
+        if (p->mixHandle && mixerOpen()) Mix_VolumeMusic(mixVolume);
+        MidiSynth::setVolume(level);
+    } else if (mixerOpen()) {
+        Mix_Volume(-1, mixVolume);
+    }
+}
+
+static void MIDIControl_shortMidiEvent(VM&, Value*, Value*) {}
 
 static const NativeEntry kMediaNatives[] = {
     {"javax/microedition/media/Manager.createPlayer:(Ljava/io/InputStream;Ljava/lang/String;)Ljavax/microedition/media/Player;",
-     Manager_createPlayer},
+     Manager_createPlayer_stream},
     {"javax/microedition/media/Manager.createPlayer:(Ljava/lang/String;)Ljavax/microedition/media/Player;",
-     Manager_createPlayer},
-    {"javax/microedition/media/Player.addPlayerListener:(Ljavax/microedition/media/PlayerListener;)V", Player_nothing},
-    {"javax/microedition/media/Player.close:()V", Player_nothing},
+     Manager_createPlayer_locator},
+    {"javax/microedition/media/Player.addPlayerListener:(Ljavax/microedition/media/PlayerListener;)V",
+     Player_addPlayerListener},
+    {"javax/microedition/media/Player.close:()V", Player_close},
     {"javax/microedition/media/Player.getState:()I", Player_getState},
-    {"javax/microedition/media/Player.prefetch:()V", Player_nothing},
-    {"javax/microedition/media/Player.realize:()V", Player_nothing},
-    {"javax/microedition/media/Player.setLoopCount:(I)V", Player_nothing},
-    {"javax/microedition/media/Player.start:()V", Player_nothing},
-    {"javax/microedition/media/Player.stop:()V", Player_nothing},
+    {"javax/microedition/media/Player.prefetch:()V", Player_prefetch},
+    {"javax/microedition/media/Player.realize:()V", Player_realize},
+    {"javax/microedition/media/Player.setLoopCount:(I)V", Player_setLoopCount},
+    {"javax/microedition/media/Player.start:()V", Player_start},
+    {"javax/microedition/media/Player.stop:()V", Player_stop},
     {"javax/microedition/media/PlayerImpl.setMediaTime:(J)J", PlayerImpl_setMediaTime},
     {"javax/microedition/media/PlayerImpl.getControl:(Ljava/lang/String;)Ljavax/microedition/media/Control;",
      PlayerImpl_getControl},
@@ -45,7 +213,7 @@ static const NativeEntry kMediaNatives[] = {
      PlayerImpl_getControl},
     {"javax/microedition/media/control/VolumeControl.setLevel:(I)I", VolumeControl_setLevel},
     {"javax/microedition/media/VolumeControlImpl.setLevel:(I)I", VolumeControl_setLevel},
-    {"javax/microedition/media/control/MIDIControl.shortMidiEvent:(III)V", Player_nothing},
+    {"javax/microedition/media/control/MIDIControl.shortMidiEvent:(III)V", MIDIControl_shortMidiEvent},
 };
 
 void registerMedia(VM& vm) { registerTable(vm, kMediaNatives); }

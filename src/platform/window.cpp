@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "midp/midi_synth.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
@@ -118,8 +119,7 @@ bool Platform::init(int) {
     } else {
         s_mixerOpen = true;
         Mix_AllocateChannels(16);
-        // TODO: start the MIDI synthesizer (MidiSynth::init) here; until it
-        // exists the game's music is silent.
+        MidiSynth::init();
     }
 
     loadSettings();
@@ -182,8 +182,9 @@ bool Platform::init(int) {
 // ---- shutdown
 
 void Platform::shutdown() {
-    // TODO: shut down the cloud save (CloudSave::shutdown), the updater and
-    // the MIDI synthesizer here, before the controllers and the window.
+    // TODO: shut down the cloud save (CloudSave::shutdown) and the updater
+    // here, before the synthesizer.
+    MidiSynth::shutdown();
     for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
     s_controllers.clear();
     resetInputState();

@@ -114,19 +114,13 @@ TEST(MidpRegistry, BindsExactlyTheMidpKeys) {
               t.vm.natives.at("javax/microedition/media/VolumeControlImpl.setLevel:(I)I"));
 }
 
-// Players are not there yet: the game gets catchable exceptions, never a
-// fatal missing method.
-TEST(MidpRegistry, MissingServicesFailAsJavaExceptions) {
+// Connections and platform requests are refused the way the game expects:
+// a catchable exception and a false, never a fatal missing method.
+TEST(MidpRegistry, ConnectionsAndPlatformRequestsAreRefused) {
     TestVM t;
     VM& vm = t.vm;
-    Str* name = vm.newStrUtf8("save");
+    Str* name = vm.newStrUtf8("http://example.invalid/");
     vm.roots.push_back(name);
-    EXPECT_EQ(thrownBy(vm,
-                       [&] {
-                           callNative(vm, "javax/microedition/media/Manager.createPlayer:(Ljava/lang/String;)Ljavax/microedition/media/Player;",
-                                      {R(name)});
-                       }),
-              "javax.microedition.media.MediaException: media players are not available yet");
     EXPECT_EQ(thrownBy(vm, [&] { callNative(vm, "javax/microedition/io/Connector.open:(Ljava/lang/String;)Ljavax/microedition/io/Connection;", {R(name)}); }),
               "java.io.IOException: Connector.open nao suportado");
     EXPECT_EQ(callNative(vm, "javax/microedition/midlet/MIDlet.platformRequest:(Ljava/lang/String;)Z", {R(nullptr), R(name)}).i, 0);

@@ -1,0 +1,43 @@
+// The MIDI synthesizer: one General MIDI SoundFont synthesizer for the
+// process (FluidSynth, driven by our own sequencer), playing one song at a
+// time into SDL_mixer's music hook.
+//
+// Threads: the audio callback runs on SDL's audio thread, which holds the
+// mixer device's lock around it. play, stop and shutdown change the song
+// only while holding that lock, so the callback never sees a half-changed
+// song. The other calls come from Java threads (under the global lock) and
+// from the main thread (init, shutdown).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zr {
+
+class MidiSynth {
+public:
+    // Loads the SoundFont ("soundfont/TimGM6mb.sf2" through the asset
+    // reader) into a new synthesizer; true at once when already done.
+    static bool init();
+    // Replaces the current song by this Standard MIDI File, played `loop`
+    // times (0 and 1: once; -1: endlessly). Initialises first if needed.
+    // False when the synthesizer cannot be used or the bytes are no MIDI
+    // file; the previous song is stopped either way.
+    static bool play(const uint8_t* data, size_t size, int loop);
+    static void stop();
+    // 0..100 (above 100 counts as 100; 0 or less mutes). Nothing happens
+    // before init.
+    static void setVolume(int volume);
+    static bool isPlaying();
+    static void shutdown();
+
+    // The SDL_mixer music hook: fills `len` bytes of the mixer's buffer
+    // (16-bit frames) with the song, or with silence when nothing plays.
+    static void audioCallback(void* udata, uint8_t* stream, int len);
+    // Output gain of a volume level (FluidSynth's linear gain).
+    static float gainForVolume(int volume);
+    // The synthesizer's current gain; 0 before init.
+    static float currentGain();
+};
+
+}  // namespace zr
