@@ -1,0 +1,16 @@
+// Every test runs without a display or a sound card: SDL's dummy video and
+// audio drivers, unless the environment already names others (a developer
+// may run the tests on a real display on purpose).
+
+#include <cstdlib>
+
+namespace {
+
+struct DummySdlDrivers {
+    DummySdlDrivers() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+} s_dummySdlDrivers;
+
+}  // namespace
