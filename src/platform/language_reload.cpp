@@ -155,25 +155,33 @@ int currentSkillSet(VM& vm) {
     return slot ? int(int8_t(slot->i)) : 0;
 }
 
+ClassInfo* loadedClass(VM& vm, const char* name) {
+    auto it = vm.classes.find(name);
+    return it == vm.classes.end() ? nullptr : it->second;
+}
+
 void reloadObjectTables(VM& vm, FileCache& files) {
-    const std::string skills = "t/sk" + std::to_string(currentSkillSet(vm)) + ".tdf";
     struct Row {
-        const char* cls;
+        ClassInfo* cls;  // null: not loaded, so no object of it exists
         const char* field;
         std::string file;
     };
-    const Row rows[] = {{"cq", "a:Le;", "t/bsm.tdf"}, {"bv", "a:Le;", "t/rf.tdf"}, {"ck", "c:Le;", skills}};
-    std::vector<Object*> objs = objectsWhere(vm, [&](Object* o) {
+    const Row rows[] = {
+        {loadedClass(vm, "cq"), "a:Le;", "t/bsm.tdf"},
+        {loadedClass(vm, "bv"), "a:Le;", "t/rf.tdf"},
+        {loadedClass(vm, "ck"), "c:Le;", "t/sk" + std::to_string(currentSkillSet(vm)) + ".tdf"},
+    };
+    if (!rows[0].cls && !rows[1].cls && !rows[2].cls) return;
+    auto rowOf = [&](ClassInfo* c) -> const Row* {
         for (const Row& r : rows)
-            if (o->cls->name == r.cls) return true;
-        return false;
-    });
-    for (Object* o : objs)
-        for (const Row& r : rows) {
-            if (o->cls->name != r.cls) continue;
-            Value* slot = instanceSlot(vm, o, r.field);
-            if (slot && isInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(r.file));
-        }
+            if (r.cls && r.cls == c) return &r;
+        return nullptr;
+    };
+    for (Object* o : objectsWhere(vm, [&](Object* o) { return rowOf(o->cls) != nullptr; })) {
+        const Row* r = rowOf(o->cls);
+        Value* slot = instanceSlot(vm, o, r->field);
+        if (slot && isInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(r->file));
+    }
 }
 
 // ---- 3. item names and descriptions

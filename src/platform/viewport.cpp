@@ -19,11 +19,6 @@ namespace zr {
 // The quick-item slots, first to last.
 static const int j_slots[3] = {24, 25, 26};
 
-static bool hasClassNamed(ClassInfo* cls, const char* name) {
-    for (; cls; cls = cls->super)
-        if (cls->name == name) return true;
-    return false;
-}
 
 void updateJavaViewportVariables(VM& vm) {
     s_lastVm = &vm;
@@ -79,12 +74,21 @@ void updateJavaViewportVariables(VM& vm) {
     setVmStaticInt(vm, "o", "a", x);
     setVmStaticInt(vm, "o", "var_int_a", x);
 
-    // Every open menu redraws itself for the new size.
-    vm.heap.forEach([](Object* o) {
-        if (o->kind != Kind::Instance || !hasClassNamed(o->cls, "g")) return;
-        setVmInstanceBool(o, "d");
-        setVmInstanceBool(o, "e");
-    });
+    // Every open menu redraws itself for the new size. Without the menu
+    // class loaded there is no menu to find.
+    auto menu = vm.classes.find("g");
+    if (menu != vm.classes.end()) {
+        ClassInfo* menuClass = menu->second;
+        vm.heap.forEach([menuClass](Object* o) {
+            if (o->kind != Kind::Instance) return;
+            for (ClassInfo* c = o->cls; c; c = c->super)
+                if (c == menuClass) {
+                    setVmInstanceBool(o, "d");
+                    setVmInstanceBool(o, "e");
+                    return;
+                }
+        });
+    }
 
     if (g_screenGraphics) g_screenGraphics->resetClip();
 }
