@@ -382,7 +382,6 @@ TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
     tctx = nullptr;
     vm.gilUnlock();
     fillFramebuffer(0xFF123456);
-    SDL_Texture* before = s_screenTexture;
     Platform::setAspectMode(2, nullptr);
     EXPECT_FALSE(vm.isGilOwner());
     vm.gilLock();
@@ -397,7 +396,7 @@ TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
     EXPECT_EQ(game.stat("bw", "i:I").i, 284);
 
     // Same width with a texture: kept, framebuffer kept, game rewritten.
-    before = s_screenTexture;
+    SDL_Texture* before = s_screenTexture;
     fillFramebuffer(0xFF654321);
     game.stat("bw", "g:I").i = 0;
     applyAspectWidth(568, &vm);
