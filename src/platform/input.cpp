@@ -275,11 +275,7 @@ static void controllerRemoved(SDL_JoystickID id) {
 // Function keys and Alt+Enter; true when the key was a host command.
 static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
     switch (k.keysym.sym) {
-    case SDLK_F2:
-        // TODO: switch to the next interface language (Platform::nextLanguage)
-        // once localisation exists; until then F2's press does nothing and
-        // only its release (-7) reaches the game.
-        return true;
+    case SDLK_F2: Platform::nextLanguage(&vm); return true;
     case SDLK_F4:
         // TODO: open the cloud-save dialog (CloudSave::openModal); F4 does
         // nothing until it exists.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Renderer;
+
 namespace zr {
 
 struct VM;
@@ -50,6 +52,39 @@ public:
     static std::vector<uint8_t> readAsset(const std::string& name);
     static void setExecutablePath(const std::string& path);
     static std::string getExecutablePath();
+
+    // ---- languages (language.cpp, language_reload.cpp)
+    static std::string getCurrentLanguage();
+    // Only "pt", "pt_br" (stored as "pt") and "en"; saves the settings. The
+    // running game's texts are not touched.
+    static void setLanguage(const std::string& code);
+    // "pt" <-> "en" (Italian and Spanish come only from the settings file
+    // and switch to "pt"); saves, patches the game's texts when a VM is
+    // given and announces the new language on the OSD. prevLanguage is the
+    // same step: with two languages in the cycle both directions agree.
+    static void nextLanguage(VM* vm);
+    static void prevLanguage(VM* vm);
+    static std::string getLanguageDisplayName(const std::string& code);
+    static std::string getLanguageDisplayName();
+    // Re-reads the game's already loaded text tables, item names and the
+    // current map's texts from the current language's files. Takes the
+    // global lock unless this thread holds it.
+    static void reloadLanguage(VM& vm);
+
+    // ---- interface text (ui_text.cpp); a null renderer means the host's
+    // own, and without one nothing is drawn
+    // White text in the TrueType font at a size of charH (charW when charH
+    // is 0), or the bitmap grid font with cells of charW x charH every
+    // `advance` pixels (charW when advance is 0).
+    static void drawText(SDL_Renderer* renderer, const std::string& text, int x, int y, int charW, int charH,
+                         uint8_t alpha, int advance);
+    // UTF-8 text `size` pixels high with its top at y, in the given colour.
+    // The bitmap fallback ignores the colour.
+    static void drawTextColored(SDL_Renderer* renderer, const std::string& text, int x, int y, int size, uint8_t r,
+                                uint8_t g, uint8_t b, uint8_t a);
+    // Width in pixels of what drawTextColored(text, size) draws; with the
+    // bitmap font, of drawText cells `size` wide every `advance` pixels.
+    static int getTextWidth(const std::string& text, int size, int advance);
 };
 
 // Switches the framebuffer to `width` (240 or 568) x 320: a new screen

@@ -13,6 +13,7 @@
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "platform/ui_text.h"
 #include "platform/viewport.h"
 #include "vm/vm.h"
 
@@ -190,8 +191,7 @@ void Platform::shutdown() {
     resetInputState();
 
     destroyHostTextures();
-    // TODO: destroy the interface text atlas (and reset its state) once the
-    // localised text renderer exists.
+    releaseTtfFont();
     s_gamepadTexturesLoaded = false;
 
     if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);

@@ -233,11 +233,12 @@ TEST_F(InputTest, KeyboardMapAndTaps) {
     frame(1300);
     keyUp(SDLK_5, SDL_SCANCODE_5);
     frame(1330);
-    // '[' cycles the potion natively: its press never reaches the game.
+    // '[' cycles the potion natively: its press never reaches the game as
+    // -101; without the game's quick-item holder the game gets a '#' tap.
     keyDown(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET);
     keyUp(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET);
     frame(1400);
-    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53), Rl(-101)}));
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53), P(35), Rl(35), Rl(-101)}));
 }
 
 TEST_F(InputTest, FireKeyIsLoggedWithTheCanvasClass) {
@@ -288,6 +289,8 @@ TEST_F(InputTest, FunctionKeysRunHostCommands) {
     keyUp(SDLK_F2, SDL_SCANCODE_F2);
     frame();
     EXPECT_EQ(take(), (std::vector<Key>{Rl(-7)}));
+    EXPECT_EQ(Platform::getCurrentLanguage(), "en");
+    EXPECT_EQ(s_osdMessage, "Idioma: English");
 }
 
 TEST_F(InputTest, ControllerButtonsAndCombinations) {

@@ -1,0 +1,3 @@
+public class bw {
+    public static int g, h, i, j;
+}

@@ -1,0 +1,4 @@
+public class cm {
+    public static e a;
+    public static int c;
+}

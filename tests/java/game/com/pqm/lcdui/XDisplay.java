@@ -1,0 +1,5 @@
+package com.pqm.lcdui;
+
+public class XDisplay {
+    public static int width, height2;
+}

@@ -1,0 +1,5 @@
+// An item: file number g, entry number h, name j and description k.
+public class cp {
+    public byte g, h;
+    public byte[] j, k;
+}

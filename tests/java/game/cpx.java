@@ -1,0 +1,4 @@
+// Item subclasses are patched too.
+public class cpx extends cp {
+    public int extra;
+}

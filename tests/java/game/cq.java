@@ -1,0 +1,4 @@
+// Holds the per-object table "t/bsm.tdf".
+public class cq {
+    public e a;
+}

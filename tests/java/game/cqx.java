@@ -1,0 +1,3 @@
+// A subclass of cq: not patched (only objects of exactly cq are).
+public class cqx extends cq {
+}

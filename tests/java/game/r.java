@@ -1,0 +1,3 @@
+public class r {
+    public static e a;
+}
