@@ -30,6 +30,12 @@ public:
     static void showOsdMessage(const std::string& text);
     static void requestQuit();
     static bool shouldQuit();
+
+    // ---- the host's feature dialogs, opened from the game's options screen
+    // and from host keys (feature_entry.cpp, cheats)
+    static void openCloudSave(VM* vm);
+    static void checkForUpdates();
+    static void openCheats(VM* vm);
     static void cleanupRomfs();
 
     // ---- video options; each change is saved and announced on the OSD
