@@ -1,12 +1,212 @@
-// Native replacements of the game's own methods.
+// The options screen's constructor and key handler, and the registration
+// of every game-method replacement.
+//
+// The game's options screen (class `l`, a menu `g`) has five rows; these
+// natives make it eleven, the last six driving host settings and dialogs.
+// The game's own navigation (`b:(II)Z`) and fallback (`c:(II)Z`) still run,
+// so up/down, sounds and the game's other keys behave as before.
+
+#include "natives/game_hooks.h"
 
 #include "natives/natives.h"
+#include "platform/game_access.h"
+#include "platform/platform.h"
 
 namespace zr {
 
-// TODO: the seven game-method replacements (options rows, version texts,
-// HP/SP routing) are not written yet; until then those methods run their
-// own bytecode.
-void registerGameHooks(VM&) {}
+namespace {
+
+// Non-negative remainder: the game's bytes may hold values outside their
+// range, and a negative option value must still land on a valid one.
+int32_t wrap(int64_t v, int32_t n) {
+    const int64_t r = v % n;
+    return int32_t(r < 0 ? r + n : r);
+}
+
+// A byte field holds what a Java store to it would: the low eight bits,
+// sign-extended.
+int32_t asByte(int32_t v) { return int32_t(int8_t(uint8_t(v))); }
+
+bool isBackKey(int32_t action, int32_t key) {
+    return key == -8 || key == -7 || key == 8 || key == 27 || action == -8 || action == -7;
+}
+bool isSelectKey(int32_t key) { return key == -5 || key == 13 || key == 32 || key == 53; }
+bool isLeftKey(int32_t action, int32_t key) { return key == 52 || action == 2 || key == -3 || action == -3; }
+bool isRightKey(int32_t action, int32_t key) { return key == 54 || action == 5 || key == -4 || action == -4; }
+
+// Leaves the options screen for its parent menu, saving the options first.
+void closeOptionsMenu(VM& vm, Object* self) {
+    if (ClassInfo* cj = gameClass(vm, "cj")) {
+        Value* opt4 = gameStatic(vm, cj, "d:Z");
+        if (opt4 && opt4->i) {
+            Value* b = gameStatic(vm, "u", "b:I");
+            Value* c = gameStatic(vm, "u", "c:I");
+            Value* d = gameStatic(vm, "u", "d:I");
+            Value* e = gameStatic(vm, "u", "e:I");
+            if (b && c && d && e) {
+                d->i = b->i;
+                e->i = c->i;
+            }
+        }
+        if (Value* settings = gameStatic(vm, cj, "a:Lcj;"); settings && settings->ref)
+            callVirtual(vm, settings->ref, "j:()V", {});
+    }
+    ClassInfo* g = gameClass(vm, "g");
+    Value* parentSlot = gameField(vm, self, g, "a:Lg;");
+    Object* parent = parentSlot ? parentSlot->ref : nullptr;
+    if (!isPlainInstance(parent)) return;
+    if (Value* v = gameField(vm, parent, g, "b:Lg;")) v->ref = nullptr;
+    if (Value* v = gameField(vm, parent, g, "h:B")) v->i = 2;
+    if (Value* v = gameField(vm, parent, g, "e:Z")) v->i = 1;
+    if (Value* v = gameField(vm, parent, g, "d:Z")) v->i = 1;
+    callVirtual(vm, parent, "b:(I)V", {intValue(2)});
+}
+
+// Option 0: a level out of `ak.a:I` (5 when the game does not say).
+void stepLevel(VM& vm, Object* self, bool left) {
+    ClassInfo* ak = gameClass(vm, "ak");
+    int32_t n = 5;
+    if (Value* levels = gameStatic(vm, ak, "a:I")) n = levels->i;
+    Value* level = gameStatic(vm, "cj", "b:B");
+    if (!level || n < 1) return;
+    const int64_t old = level->i;
+    const int32_t now = left ? wrap(n + old - 1, n) : wrap(old + 1, n);
+    level->i = asByte(now);
+    callStatic(vm, ak, "a:(I)V", {intValue(now)});
+    if (now != 0) callVirtual(vm, self, "a:()V", {});
+    else callStatic(vm, ak, "b:()V", {});
+}
+
+// Changes the option on the selected row (left or right pressed).
+void changeOption(VM& vm, Object* self, int32_t sel, bool left) {
+    ClassInfo* cj = gameClass(vm, "cj");
+    switch (sel) {
+    case 0:
+        stepLevel(vm, self, left);
+        break;
+    case 1:
+        if (Value* v = gameStatic(vm, cj, "b:Z")) {
+            const bool was = v->i != 0;
+            v->i = was ? 0 : 1;
+            if (was) callStatic(vm, gameClass(vm, "ak"), "b:()V", {});
+        }
+        break;
+    case 2:
+        if (Value* v = gameStatic(vm, cj, "c:Z")) {
+            const bool was = v->i != 0;
+            v->i = was ? 0 : 1;
+            if (!was) callStatic(vm, gameClass(vm, "ak"), "a:(B)V", {intValue(2)});
+        }
+        break;
+    case 3:
+        if (Value* v = gameStatic(vm, cj, "a:B")) {
+            const int32_t now = left ? wrap(int64_t(v->i) + 3, 4) : wrap(int64_t(v->i) + 1, 4);
+            v->i = now;
+            if (Value* settings = gameStatic(vm, cj, "a:Lcj;"); settings && settings->ref)
+                callVirtual(vm, settings->ref, "a:(B)V", {intValue(now)});
+        }
+        break;
+    case 4:
+        if (Value* v = gameStatic(vm, cj, "d:Z")) v->i = v->i ? 0 : 1;
+        break;
+    case kRowLanguage:
+        if (left) Platform::prevLanguage(&vm);
+        else Platform::nextLanguage(&vm);
+        break;
+    case kRowFps: Platform::toggleFps(); break;
+    case kRowAspect:
+        if (left) Platform::prevAspect(&vm);
+        else Platform::nextAspect(&vm);
+        break;
+    case kRowCloud: Platform::openCloudSave(&vm); break;
+    case kRowUpdate: Platform::checkForUpdates(); break;
+    case kRowCheats: Platform::openCheats(&vm); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+// l.<init>(g parent, boolean ownPanel): the menu is built with eleven rows;
+// nothing of the game's own constructor body runs.
+void l_init_native(VM& vm, Value* args, Value*) {
+    Object* self = args[0].ref;
+    if (!isPlainInstance(self)) return;
+    ClassInfo* g = gameClass(vm, "g");
+    if (g && vm.findMethod(g, "<init>:(Lg;B)V")) {
+        Value a[6] = {};
+        a[0].ref = self;
+        a[1].ref = args[1].ref;
+        a[2].i = kOptionRows;
+        Value unused{};
+        vm.invoke(vm.findMethod(g, "<init>:(Lg;B)V"), a, &unused);
+    }
+    if (Value* own = gameField(vm, self, "a:Z")) own->i = args[2].i ? 1 : 0;
+    if (g) {
+        if (Value* v = gameField(vm, self, g, "f:Z")) v->i = 1;
+        if (Value* v = gameField(vm, self, g, "i:B")) v->i = kOptionRows;
+    }
+}
+
+// l.a(int action, int keyCode) -> boolean consumed.
+void l_a_native(VM& vm, Value* args, Value* result) {
+    result->i = 0;
+    Object* self = args[0].ref;
+    if (!isPlainInstance(self)) return;
+    const int32_t action = args[1].i;
+    const int32_t key = args[2].i;
+
+    // The game may have reset the count; the host rows must stay reachable.
+    ClassInfo* g = gameClass(vm, "g");
+    int32_t sel = 0;
+    if (g) {
+        if (Value* rows = gameField(vm, self, g, "i:B")) rows->i = kOptionRows;
+        if (Value* v = gameField(vm, self, g, "h:B")) sel = v->i;
+    }
+
+    Value handled{};
+    if (callVirtual(vm, self, "b:(II)Z", {intValue(action), intValue(key)}, &handled) && handled.i) {
+        result->i = 1;
+        return;
+    }
+
+    if (isBackKey(action, key)) {
+        closeOptionsMenu(vm, self);
+        result->i = 1;
+        return;
+    }
+
+    if (isSelectKey(key) && sel >= 0 && sel < kOptionRows) {
+        switch (sel) {
+        case kRowLanguage: Platform::nextLanguage(&vm); break;
+        case kRowFps: Platform::toggleFps(); break;
+        case kRowAspect: Platform::nextAspect(&vm); break;
+        case kRowCloud: Platform::openCloudSave(&vm); break;
+        case kRowUpdate: Platform::checkForUpdates(); break;
+        case kRowCheats: Platform::openCheats(&vm); break;
+        default: closeOptionsMenu(vm, self); break;  // the game's five rows
+        }
+        result->i = 1;
+        return;
+    }
+
+    const bool left = isLeftKey(action, key);
+    if (left || isRightKey(action, key)) changeOption(vm, self, sel, left);
+
+    Value fallback{};
+    if (callVirtual(vm, self, "c:(II)Z", {intValue(action), intValue(key)}, &fallback)) result->i = fallback.i;
+}
+
+static const NativeEntry kGameHooks[] = {
+    {"l.<init>:(Lg;Z)V", l_init_native},
+    {"l.a:(II)Z", l_a_native},
+    {"l.a:(II)V", l_draw_native},
+    {"l.b:(II)V", l_cursor_native},
+    {"bw.a:(Ljavax/microedition/lcdui/Graphics;)V", bw_a_native},
+    {"b.a:(I)V", player_changeSp_native},
+    {"b.b:(I)V", player_takeDamage_native},
+};
+
+void registerGameHooks(VM& vm) { registerTable(vm, kGameHooks); }
 
 }  // namespace zr

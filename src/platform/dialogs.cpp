@@ -2,17 +2,33 @@
 
 #include "platform/dialogs.h"
 
+#include "features/cheats.h"
+#include "platform/host_internal.h"
+
 namespace zr {
 
+// The cheat menu's keys and clicks can edit the game (gold, rank, the
+// switches applied at once), so they run under the global lock.
+static void cheatsInput(int code, VM* vm) {
+    if (!vm) return;
+    GilScope lock(*vm);
+    Cheats::handleInput(code, vm);
+}
+
+static void cheatsClick(int x, int y, VM* vm) {
+    if (!vm) return;
+    GilScope lock(*vm);
+    Cheats::handleClick(x, y, vm);
+}
+
 // TODO: the update prompt (Updater::isPromptActive/handleInput/handleClick/
-// drawModal), the cloud-save dialog (CloudSave::isModalActive/handleInput/
-// handleClick/drawModal, opened by F4) and the cheat menu (Cheats::
-// isModalActive/handleInput/handleClick/drawModal) are not built yet; until
-// they are, no dialog ever opens and all input goes to the game.
+// drawModal) and the cloud-save dialog (CloudSave::isModalActive/
+// handleInput/handleClick/drawModal, opened by F4) are not built yet; until
+// they are, those two never open.
 ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
     {DialogKind::UpdatePrompt, nullptr, nullptr, nullptr, nullptr},
     {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
-    {DialogKind::Cheats, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::Cheats, Cheats::isModalActive, cheatsInput, cheatsClick, Cheats::drawModal},
 };
 
 ModalDialogHooks* activeDialog() {

@@ -22,6 +22,8 @@ int getLangIndex() { return langIndexOf(s_currentLanguage); }
 
 static bool isPortuguese(const std::string& code) { return code == "pt" || code == "pt_br"; }
 
+bool isPortuguese() { return isPortuguese(s_currentLanguage); }
+
 std::string Platform::getCurrentLanguage() { return s_currentLanguage; }
 
 std::string Platform::getLanguageDisplayName(const std::string& code) {

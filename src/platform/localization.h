@@ -19,6 +19,9 @@ constexpr int kLanguageCount = 4;
 // anything else ("pt", "pt_br", unknown codes) 0.
 int getLangIndex();
 int langIndexOf(const std::string& code);
+// The current language is Portuguese ("pt" or "pt_br"): the host texts that
+// exist only in Portuguese and English use English otherwise.
+bool isPortuguese();
 
 // The cloud-save dialog's messages (rows 0..37).
 constexpr int kTranslationRows = 38;

@@ -28,6 +28,9 @@ public:
     static bool pollEvents(VM& vm);
     static void updateViewport(VM& vm);
     static void showOsdMessage(const std::string& text);
+    // Milliseconds since start on the host's clock (the one the OSD and the
+    // dialogs' feedback texts expire by).
+    static uint32_t getTicks();
     static void requestQuit();
     static bool shouldQuit();
 

@@ -40,6 +40,7 @@ static const char* const kWelcome =
 
 uint32_t hostTicks() { return s_ticks(); }
 void setHostClock(uint32_t (*ticks)()) { s_ticks = ticks ? ticks : SDL_GetTicks; }
+uint32_t Platform::getTicks() { return hostTicks(); }
 
 int wantedScreenWidth() {
     if (s_aspectMode == 1) return 240;

@@ -42,8 +42,10 @@ protected:
     VM& vm = tvm.vm;
     size_t seen = 0;
     std::vector<Key> keys;
+    ModalDialogHooks savedDialogs_[kModalDialogCount];
 
     void SetUp() override {
+        for (int i = 0; i < kModalDialogCount; i++) savedDialogs_[i] = s_modalDialogs[i];
         memset(s_keys, 0, sizeof s_keys);
         setKeyboardStateSource(fakeKeyboard);
         setHostClock(fakeNow);
@@ -64,7 +66,8 @@ protected:
 
     void TearDown() override {
         g_display = nullptr;
-        for (ModalDialogHooks& d : s_modalDialogs) d.isActive = nullptr;
+        // Tests replace dialog rows with fakes; the real ones come back.
+        for (int i = 0; i < kModalDialogCount; i++) s_modalDialogs[i] = savedDialogs_[i];
     }
 
     // One frame of the main loop's input phase, at time `now`, run the way

@@ -1,6 +1,8 @@
 ; The game's world state: skill set (a:B), current map number and object
 ; (h:I, a:Lah;), the quick-item holder (a:Lci;, or var_ci_a in builds with
-; long names) and the map scroll origin (b, d).
+; long names), the map scroll origin (b, d), c and e (leaving the options
+; screen copies b and c into d and e), gold (f), honour points (g), the
+; player (a:Lb;) and skill cooldowns (a:[I).
 .class public u
 .super java/lang/Object
 
@@ -11,6 +13,12 @@
 .field public static b I
 .field public static d I
 .field public static h I
+.field public static c I
+.field public static e I
+.field public static f I
+.field public static g I
+.field public static a Lb;
+.field public static a [I
 
 .method public <init>()V
     aload_0
