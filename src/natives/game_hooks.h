@@ -19,7 +19,7 @@ void l_a_native(VM& vm, Value* args, Value* result);
 void l_draw_native(VM& vm, Value* args, Value* result);
 void l_cursor_native(VM& vm, Value* args, Value* result);
 void bw_a_native(VM& vm, Value* args, Value* result);
-// Player (game_hooks_player.cpp)
+// Player (game_hooks.cpp)
 void player_changeSp_native(VM& vm, Value* args, Value* result);
 void player_takeDamage_native(VM& vm, Value* args, Value* result);
 

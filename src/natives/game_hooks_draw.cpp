@@ -49,8 +49,13 @@ public:
         // Initialised now, before any host text array exists: its
         // initialiser could collect, and such an array has no root yet.
         if (bk_ && bk_->initState != 2) vm.initClass(bk_);
-        if (Value* t = gameStatic(vm, "as", "a:Le;")) table_ = t->ref;
-        if (ClassInfo* e = gameClass(vm, "e")) textOf_ = vm.findMethod(e, "a:(I)[B");
+        ClassInfo* e = gameClass(vm, "e");
+        Value* t = gameStatic(vm, "as", "a:Le;");
+        // The text routine reads the table's own fields: only a real table.
+        if (e && t && vm.isInstance(t->ref, e)) {
+            table_ = t->ref;
+            textOf_ = vm.findMethod(e, "a:(I)[B");
+        }
     }
 
     // Text number n of the game's table, or null.

@@ -110,8 +110,10 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     if (!portrait) {
         PY = (h - PH) / 2;
     } else {
+        // On a short output the 40-pixel foot margin would push the panel's
+        // top, with its close button, above the screen: the top wins.
         const int p = int(std::floor(0.16 * h));
-        PY = p < 30 ? 30 : std::min(p, h - PH - 40);
+        PY = p < 30 ? 30 : std::max(0, std::min(p, h - PH - 40));
     }
 
     // 3. Dimmed game, shadow, panel, header band.

@@ -382,6 +382,13 @@ TEST_F(OptionsDrawing, NothingWithoutTheScreenGraphicsOrTextTable) {
     EXPECT_EQ(out.find("[t"), std::string::npos) << out;
     EXPECT_NE(out.find("l.level"), std::string::npos);
     EXPECT_NE(out.find("[Cheats]"), std::string::npos);
+
+    // Something else in the table's place is not read as a table.
+    stat("as", "a:Le;").ref = vm.newStrUtf8("not a table");
+    draw();
+    const std::string again = log();
+    EXPECT_EQ(again.find("[t"), std::string::npos) << again;
+    EXPECT_NE(again.find("[Cheats]"), std::string::npos);
 }
 
 TEST_F(OptionsDrawing, CursorFollowsTheSelectedRow) {

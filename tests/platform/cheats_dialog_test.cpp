@@ -105,6 +105,15 @@ TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
         {38, 377, 524, 44, 4}, {266, 377, 48, 44, 10}, {315, 377, 195, 44, 4}, {510, 377, 48, 44, 11},
         {38, 426, 524, 44, 5},
     });
+
+    // A short portrait output: the panel's top (and its close button) stays
+    // on screen rather than keeping the 40-pixel margin below it.
+    Cheats::drawModal(s_renderer, 330, 400);
+    ASSERT_FALSE(Cheats::getHitboxes().empty());
+    const CheatHitbox& close = Cheats::getHitboxes().front();
+    EXPECT_EQ(close.type, 20);
+    EXPECT_EQ(close.y, 0);
+    for (const CheatHitbox& b : Cheats::getHitboxes()) EXPECT_GE(b.y, 0) << b.type;
 }
 
 TEST_F(CheatDialog, ClicksHitButtonsBeforeRows) {
