@@ -11,7 +11,6 @@
 #include "platform/game_access.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
-#include "vm/vm.h"
 
 namespace zr {
 
