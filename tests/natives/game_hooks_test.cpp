@@ -391,6 +391,25 @@ TEST_F(OptionsDrawing, NothingWithoutTheScreenGraphicsOrTextTable) {
     EXPECT_NE(again.find("[Cheats]"), std::string::npos);
 }
 
+// The host texts exist only as arrays handed to the game's text routine:
+// a collection at every allocation of the game code it runs must not free
+// them (the routine's output would change or crash).
+TEST_F(OptionsDrawing, SurvivesACollectionAtEveryAllocation) {
+    Platform::setLanguage("en");
+    draw();
+    const std::string calm = log();
+    vm.gcStress = true;
+    draw();
+    EXPECT_EQ(log(), calm);
+
+    Object* title = game.make("bw");
+    Value args[4] = {R(title), R(screenG)};
+    Value res{};
+    vm.invoke(vm.mustMethod(game.cls("bw"), "a:(Ljavax/microedition/lcdui/Graphics;)V"), args, &res);
+    vm.gcStress = false;
+    EXPECT_EQ(log(), text("value", "V.1.0.2", cx, cy + 5, 0xFFFFFF) + text("value", "v0.2.18", cx, cy + 18, 0x80C0FF));
+}
+
 TEST_F(OptionsDrawing, CursorFollowsTheSelectedRow) {
     for (int row : {0, 3, 10}) {
         select(row);
