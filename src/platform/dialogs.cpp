@@ -2,15 +2,26 @@
 
 #include "platform/dialogs.h"
 
+#include "features/updater.h"
+
 namespace zr {
 
-// TODO: the update prompt (Updater::isPromptActive/handleInput/handleClick/
-// drawModal), the cloud-save dialog (CloudSave::isModalActive/handleInput/
+// The update prompt takes no VM. Asking whether it is open is also where
+// the main thread shows the messages the updater's workers queued: the
+// presenter asks every frame.
+static bool updatePromptActive() {
+    Updater::postPendingMessages();
+    return Updater::isPromptActive();
+}
+static void updatePromptInput(int code, VM*) { Updater::handleInput(code); }
+static void updatePromptClick(int x, int y, VM*) { Updater::handleClick(x, y); }
+
+// TODO: the cloud-save dialog (CloudSave::isModalActive/handleInput/
 // handleClick/drawModal, opened by F4) and the cheat menu (Cheats::
 // isModalActive/handleInput/handleClick/drawModal) are not built yet; until
 // they are, no dialog ever opens and all input goes to the game.
 ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
-    {DialogKind::UpdatePrompt, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::UpdatePrompt, updatePromptActive, updatePromptInput, updatePromptClick, Updater::drawModal},
     {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
     {DialogKind::Cheats, nullptr, nullptr, nullptr, nullptr},
 };
