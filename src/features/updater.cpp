@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/net.h"
 #include "features/updater_internal.h"
 #include "platform/platform.h"
 #include "vm/log.h"
@@ -231,13 +232,6 @@ bool isNewerVersion(const std::string& tag, const std::string& localVersion) {
     return false;
 }
 
-// The value of the first "tag_name" as the release document writes it.
-static std::string releaseTag(const std::string& json) {
-    const size_t key = json.find("\"tag_name\"");
-    if (key == std::string::npos) return "";
-    return quotedValueAfterColon(json, key + 10, nullptr);
-}
-
 // ---- the check
 
 namespace {
@@ -315,7 +309,7 @@ void* checkThread(void* arg) {
         reportBadReleaseLocked(job->manual);
         return nullptr;
     }
-    const std::string tag = releaseTag(body);
+    const std::string tag = extractJsonString(body, "tag_name");
     const std::vector<ReleaseAsset> assets = collectReleaseAssets(body);
     const ReleaseAsset* asset = chooseReleaseAsset(assets);
     if (tag.empty() || !asset) {

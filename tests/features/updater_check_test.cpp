@@ -210,7 +210,7 @@ TEST_F(UpdaterTest, UnreachableHostFailsTheCheck) {
     // A port nobody listens on: bind one, then close it.
     std::string deadHost;
     {
-        LoopbackHttpServer gone;
+        ReleaseHost gone;
         deadHost = gone.base();
     }
     ScopedEnv dead("ZR_UPDATE_API_HOST", deadHost.c_str());
@@ -220,7 +220,7 @@ TEST_F(UpdaterTest, UnreachableHostFailsTheCheck) {
 }
 
 TEST_F(UpdaterTest, ASecondRequestWhileCheckingStartsNothing) {
-    server.route(kReleasePath, {200, releaseJson("v0.2.18", {{kWanted, "https://d/x", 1, kDigest}}), 0, true});
+    server.route(kReleasePath, {200, releaseJson("v0.2.18", {{kWanted, "https://d/x", 1, kDigest}}), -1, true});
     Updater::checkAsync(true);
     EXPECT_EQ(Updater::getState(), kUpdateChecking);
     EXPECT_EQ(Updater::getStatusMessage(), "Verificando atualizacoes no GitHub...");

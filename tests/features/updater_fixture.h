@@ -7,16 +7,72 @@
 #include <openssl/evp.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "features/loopback_http.h"
+#include "features/loopback_server.h"
 #include "features/updater.h"
 #include "platform/host_internal.h"
 #include "support/files.h"
 
 namespace zr::test {
+
+struct HttpRoute {
+    int status = 200;
+    std::string body;
+    long truncateAt = -1;  // announce the whole body, send only this much
+    bool held = false;     // answer only after release()
+};
+
+// A loopback release host: answers by path, unknown paths get 404. A held
+// answer waits until the test releases it (so a check can be caught while
+// it runs).
+class ReleaseHost {
+public:
+    ~ReleaseHost() { release(); }  // before the server joins its thread
+
+    std::string base() const { return server_.base(); }
+    void route(const std::string& path, const HttpRoute& r) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[path] = r;
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+    int requests(const std::string& path) const {
+        int n = 0;
+        for (const RecordedRequest& r : server_.requests()) n += r.target == path;
+        return n;
+    }
+    std::string lastUserAgent() const {
+        const std::vector<RecordedRequest> all = server_.requests();
+        return all.empty() ? std::string() : all.back().header("user-agent");
+    }
+
+private:
+    ScriptedResponse answer(const RecordedRequest& req) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = routes_.find(req.target);
+        if (it == routes_.end()) return {404, "{\"message\":\"Not Found\"}"};
+        const HttpRoute r = it->second;
+        if (r.held) cv_.wait(lock, [this] { return released_; });
+        return {r.status, r.body, r.truncateAt};
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::map<std::string, HttpRoute> routes_;
+    bool released_ = false;
+    LoopbackServer server_{[this](const RecordedRequest& req) { return answer(req); }};
+};
 
 inline const char* kReleasePath = "/repos/ember-test/game/releases/latest";
 
@@ -63,7 +119,7 @@ inline std::string releaseJson(const std::string& tag, const std::vector<AssetSp
 class UpdaterTest : public ::testing::Test {
 protected:
     TempDir root;
-    LoopbackHttpServer server;
+    ReleaseHost server;
     ScopedEnv host{"ZR_UPDATE_API_HOST", server.base().c_str()};
     ScopedEnv owner{"ZR_UPDATE_OWNER", "ember-test"};
     ScopedEnv repo{"ZR_UPDATE_REPO", "game"};

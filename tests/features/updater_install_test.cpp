@@ -91,7 +91,7 @@ TEST_F(UpdaterInstallTest, FailuresKeepTheOldProgram) {
         {"not found", goodDigest(), (long long)program.size(), {404, "<html>Not Found</html>"},
          "Falha no download da atualizacao."},
         {"server error page", goodDigest(), -1, {500, program}, "Falha no download da atualizacao."},
-        {"cut short", goodDigest(), (long long)program.size(), {200, program.substr(0, 1000), program.size() - 1000},
+        {"cut short", goodDigest(), (long long)program.size(), {200, program, 1000},
          "Falha no download da atualizacao."},
         {"shorter than announced", goodDigest(), (long long)program.size() + 10, {200, program},
          "Tamanho do download difere do anunciado; atualizacao recusada."},

@@ -6,8 +6,7 @@
 
 #include <vector>
 
-#include "features/loopback_http.h"
-#include "features/updater.h"
+#include "features/updater_fixture.h"
 #include "features/updater_internal.h"
 #include "platform/dialogs.h"
 #include "platform/host_fixture.h"
@@ -264,11 +263,11 @@ TEST_F(UpdatePromptRoutingTest, EscapeDismissesAndReturnConfirms) {
 }
 
 TEST_F(UpdatePromptRoutingTest, F9WhileCheckingShowsTheCheckIsRunning) {
-    LoopbackHttpServer server;
+    ReleaseHost server;
     ScopedEnv host("ZR_UPDATE_API_HOST", server.base().c_str());
     ScopedEnv owner("ZR_UPDATE_OWNER", "o");
     ScopedEnv repo("ZR_UPDATE_REPO", "r");
-    server.route("/repos/o/r/releases/latest", {404, "{\"message\":\"Not Found\"}", 0, true});
+    server.route("/repos/o/r/releases/latest", {404, "{\"message\":\"Not Found\"}", -1, true});
 
     key(SDLK_F9);
     EXPECT_TRUE(Platform::pollEvents(tvm.vm));
