@@ -40,6 +40,7 @@ std::atomic<bool> s_promptActive{false};
 std::atomic<float> s_downloadProgress{0.0f};
 std::atomic<uint64_t> s_downloadedBytes{0};
 std::atomic<uint64_t> s_totalBytes{0};
+std::atomic<int> s_activeWorkers{0};
 
 static std::vector<std::string> s_pendingOsd;  // guarded by s_updaterMutex
 static UpdateDialogRects s_dialogRects;        // main thread only
@@ -100,22 +101,42 @@ void setUpdaterCurlOptions(CURL* curl, const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
 }
 
+namespace {
+
+struct ThreadStart {
+    const char* name;
+    void* (*fn)(void*);
+    void* arg;
+};
+
+void* namedThread(void* p) {
+    const ThreadStart start = *static_cast<ThreadStart*>(p);
+    delete static_cast<ThreadStart*>(p);
+    pthread_setname_np(pthread_self(), start.name);
+    void* result = start.fn(start.arg);
+    s_activeWorkers--;
+    return result;
+}
+
+}  // namespace
+
 bool startUpdaterThread(const char* name, void* (*fn)(void*), void* arg) {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* start = new ThreadStart{name, fn, arg};
+    s_activeWorkers++;
     pthread_t thread;
-    bool started = pthread_attr_setstacksize(&attr, size_t(1) << 20) == 0 &&
-                   pthread_create(&thread, &attr, fn, arg) == 0;
-    if (!started) {
-        pthread_attr_destroy(&attr);
-        if (pthread_attr_init(&attr) != 0) return false;
+    bool started = false;
+    for (size_t stack : {size_t(1) << 20, size_t(0)}) {  // 1 MiB, else the default
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) continue;
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        started = pthread_create(&thread, &attr, fn, arg) == 0;
+        if (stack == 0 || pthread_attr_setstacksize(&attr, stack) == 0)
+            started = pthread_create(&thread, &attr, namedThread, start) == 0;
+        pthread_attr_destroy(&attr);
+        if (started) return true;
     }
-    pthread_attr_destroy(&attr);
-    if (started) pthread_setname_np(thread, name);
-    return started;
+    s_activeWorkers--;
+    delete start;
+    return false;
 }
 
 // ---- lifecycle and accessors
@@ -127,7 +148,15 @@ void Updater::init() {
     s_state = kUpdateIdle;
 }
 
-void Updater::shutdown() { curl_global_cleanup(); }
+void Updater::shutdown() {
+    // libcurl's global clean-up must not run under a transfer: a worker
+    // still busy at quit keeps the global state (the process is ending).
+    if (s_activeWorkers > 0) {
+        boot_log("[Updater] Encerrando com transferencia em andamento.\n");
+        return;
+    }
+    curl_global_cleanup();
+}
 
 std::string Updater::getLocalVersion() { return kLocalVersion; }
 

@@ -23,6 +23,8 @@ extern std::atomic<bool> s_promptActive;
 extern std::atomic<float> s_downloadProgress;
 extern std::atomic<uint64_t> s_downloadedBytes;
 extern std::atomic<uint64_t> s_totalBytes;
+// Check and download threads still running (they use libcurl).
+extern std::atomic<int> s_activeWorkers;
 
 // Largest release document and largest download accepted.
 constexpr size_t kMaxReleaseJsonBytes = size_t(4) << 20;

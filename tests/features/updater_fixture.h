@@ -16,6 +16,7 @@
 
 #include "features/loopback_server.h"
 #include "features/updater.h"
+#include "features/updater_internal.h"
 #include "platform/host_internal.h"
 #include "support/files.h"
 
@@ -136,6 +137,7 @@ protected:
 
     ~UpdaterTest() override {
         waitWhileBusy();
+        for (int i = 0; i < 2000 && s_activeWorkers > 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         setUpdaterStateForTest(kUpdateIdle, {}, false);
         Updater::shutdown();
         s_osdMessage.clear();
