@@ -1,7 +1,15 @@
 // The release check: version comparison and the asset scan as tables, the
 // configured endpoint, and whole checks against a loopback release host.
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "features/updater_fixture.h"
 
@@ -250,4 +258,95 @@ TEST_F(UpdaterTest, PlainHttpToAnotherHostIsRefused) {
     ScopedEnv plain("ZR_UPDATE_API_HOST", "http://api.example.invalid");
     Updater::checkAsync(false);
     EXPECT_EQ(Updater::getState(), kUpdateIdle);
+}
+
+// ---- TLS: the release host must prove who it is
+
+namespace {
+
+// `openssl s_server -WWW` on 127.0.0.1 with a self-signed certificate,
+// serving files below `root`. Empty base() when it could not start.
+class SelfSignedHttpsHost {
+public:
+    explicit SelfSignedHttpsHost(const fs::path& root) : root_(root) {
+        const std::string cert = (root / "cert.pem").string(), key = (root / "key.pem").string();
+        const std::string gen = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext "
+                                "subjectAltName=IP:127.0.0.1 -days 1 -keyout '" + key + "' -out '" + cert +
+                                "' >/dev/null 2>&1";
+        if (system(gen.c_str()) != 0) return;
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            if (chdir(root.c_str()) != 0) _exit(127);
+            execlp("openssl", "openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert.c_str(), "-key",
+                   key.c_str(), "-WWW", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        out_ = out[0];
+        // Its first lines name the port; a server that says nothing within
+        // ten seconds is treated as missing.
+        std::string text;
+        char buf[256];
+        pollfd p{out_, POLLIN, 0};
+        while (text.find('\n', text.find("ACCEPT ")) == std::string::npos && poll(&p, 1, 10000) > 0) {
+            const ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, size_t(n));
+        }
+        int port = 0;
+        const size_t at = text.find("ACCEPT 127.0.0.1:");
+        if (at != std::string::npos && sscanf(text.c_str() + at, "ACCEPT 127.0.0.1:%d", &port) == 1)
+            base_ = "https://127.0.0.1:" + std::to_string(port);
+    }
+    ~SelfSignedHttpsHost() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    const std::string& base() const { return base_; }
+
+    // Fetches `path` trusting the server's own certificate: proves the host
+    // answers, so that a refusal elsewhere can only be the trust check.
+    std::string fetchTrusted(const std::string& path) const {
+        std::string body;
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, (base_ + path).c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, (root_ / "cert.pem").c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+            static_cast<std::string*>(u)->append(d, s * n);
+            return s * n;
+        });
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        return body;
+    }
+
+private:
+    fs::path root_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string base_;
+};
+
+}  // namespace
+
+TEST_F(UpdaterTest, AnUntrustedCertificateFailsTheCheck) {
+    const std::string release = releaseJson("v0.3.0", {{kWanted, "https://d/x", 5, kDigest}});
+    writeText(root.path / "tls" / "repos" / "ember-test" / "game" / "releases" / "latest", release);
+    SelfSignedHttpsHost tls(root.path / "tls");
+    if (tls.base().empty()) GTEST_SKIP() << "openssl s_server is not available";
+    ASSERT_EQ(tls.fetchTrusted(kReleasePath).find("\"tag_name\": \"v0.3.0\"") != std::string::npos, true);
+
+    ScopedEnv host("ZR_UPDATE_API_HOST", tls.base().c_str());
+    EXPECT_EQ(check(true), kUpdateCheckFailed);
+    EXPECT_EQ(Updater::getStatusMessage(), "Nao foi possivel conectar ao GitHub.");
+    EXPECT_FALSE(Updater::isPromptActive());
 }
