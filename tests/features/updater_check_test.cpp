@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "features/updater_fixture.h"
+#include "platform/platform.h"
 
 using namespace zr;
 using namespace zr::test;
@@ -250,6 +251,9 @@ TEST_F(UpdaterTest, EmptyHostMakesNoCheck) {
     EXPECT_EQ(Updater::getState(), kUpdateIdle);
     Updater::checkAsync(true);
     EXPECT_EQ(Updater::getState(), kUpdateIdle);
+    EXPECT_EQ(osd(), "Verificacao de atualizacao desativada.");
+    s_osdMessage.clear();
+    Platform::checkForUpdates();  // the options screen's entry: a manual check
     EXPECT_EQ(osd(), "Verificacao de atualizacao desativada.");
     EXPECT_EQ(server.requests(kReleasePath), 0);
 }
