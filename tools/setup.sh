@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev libstb-dev libfluidsynth-dev
+  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev libssl-dev libstb-dev libfluidsynth-dev
   libgtest-dev
   ecj default-jdk-headless jasmin-sable
   timgm6mb-soundfont fonts-inter

@@ -3,9 +3,20 @@
 #include "platform/dialogs.h"
 
 #include "features/cheats.h"
+#include "features/updater.h"
 #include "platform/host_internal.h"
 
 namespace zr {
+
+// The update prompt takes no VM. Asking whether it is open is also where
+// the main thread shows the messages the updater's workers queued: the
+// presenter asks every frame.
+static bool updatePromptActive() {
+    Updater::postPendingMessages();
+    return Updater::isPromptActive();
+}
+static void updatePromptInput(int code, VM*) { Updater::handleInput(code); }
+static void updatePromptClick(int x, int y, VM*) { Updater::handleClick(x, y); }
 
 // The cheat menu's keys and clicks can edit the game (gold, rank, the
 // switches applied at once), so they run under the global lock.
@@ -21,12 +32,11 @@ static void cheatsClick(int x, int y, VM* vm) {
     Cheats::handleClick(x, y, vm);
 }
 
-// TODO: the update prompt (Updater::isPromptActive/handleInput/handleClick/
-// drawModal) and the cloud-save dialog (CloudSave::isModalActive/
-// handleInput/handleClick/drawModal, opened by F4) are not built yet; until
-// they are, those two never open.
+// TODO: the cloud-save dialog (CloudSave::isModalActive/handleInput/
+// handleClick/drawModal, opened by F4) is not built yet; until it is, it
+// never opens.
 ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
-    {DialogKind::UpdatePrompt, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::UpdatePrompt, updatePromptActive, updatePromptInput, updatePromptClick, Updater::drawModal},
     {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
     {DialogKind::Cheats, Cheats::isModalActive, cheatsInput, cheatsClick, Cheats::drawModal},
 };

@@ -1,6 +1,7 @@
 // Entry points of the host features that the game's options screen and the
 // host keys open. Each forwards to its feature.
 
+#include "features/updater.h"
 #include "platform/platform.h"
 
 namespace zr {
@@ -14,9 +15,7 @@ void Platform::openCloudSave(VM*) {
 
 
 
-// Release checks are not part of this build yet.
-void Platform::checkForUpdates() {
-    showOsdMessage("Atualizacao automatica indisponivel nesta versao.");
-}
+// A check the player asked for: its outcome is also shown on screen.
+void Platform::checkForUpdates() { Updater::checkAsync(true); }
 
 }  // namespace zr

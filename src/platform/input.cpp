@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "features/cheats.h"
+#include "features/updater.h"
 #include "midp/midp.h"
 #include "platform/dialogs.h"
 #include "platform/host_internal.h"
@@ -283,10 +284,7 @@ static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
     case SDLK_F5: Platform::toggleBezel(); return true;
     case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
     case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
-    case SDLK_F9:
-        // TODO: user-requested release check (Updater::checkAsync(true)); F9
-        // does nothing until the updater exists.
-        return true;
+    case SDLK_F9: Updater::checkAsync(true); return true;
     case SDLK_F11: Platform::toggleFullscreen(); return true;
     case SDLK_RETURN:
         if (k.keysym.mod & KMOD_ALT) {

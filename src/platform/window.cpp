@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "features/updater.h"
 #include "midp/midi_synth.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
@@ -174,18 +175,21 @@ bool Platform::init(int) {
     s_frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
 
-    // TODO: initialise the updater (Updater::init, which also sets up
-    // libcurl), then the cloud save (CloudSave::init), then start the quiet
-    // release check (Updater::checkAsync(false)). Until they exist there is
-    // no update check and no cloud save.
+    // The updater first: its init is libcurl's global set-up, which every
+    // network worker needs before its first request.
+    Updater::init();
+    // TODO: the cloud save's start-up (CloudSave::init) goes here, between
+    // the updater's init and its quiet release check.
+    Updater::checkAsync(false);
     return true;
 }
 
 // ---- shutdown
 
 void Platform::shutdown() {
-    // TODO: shut down the cloud save (CloudSave::shutdown) and the updater
-    // here, before the synthesizer.
+    // TODO: shut down the cloud save (CloudSave::shutdown) here, before the
+    // updater.
+    Updater::shutdown();
     MidiSynth::shutdown();
     for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
     s_controllers.clear();

@@ -1,0 +1,59 @@
+// Small network and text helpers shared by the cloud save and the updater:
+// one blocking HTTP request over libcurl, a positional scanner for values in
+// JSON answers, URL and JSON escaping, Base64, and detached workers.
+//
+// Nothing here keeps state, so worker threads may call any of it at once.
+// libcurl's global initialisation belongs to the program's start-up (the
+// updater's init), not to these helpers.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zr {
+
+struct HttpResponse {
+    int status = 0;    // HTTP response code; 0 when no complete response was obtained
+    std::string body;  // the body as received, possibly binary
+};
+
+// Bodies larger than this end the transfer as a failure (status 0), so a
+// misbehaving peer cannot make a worker grow without bound.
+constexpr size_t kMaxResponseBytes = 32u << 20;
+
+// One request with a fresh easy handle. `method` is sent as the request verb
+// ("GET", "POST", "PATCH"); `headers` are complete header lines; `body` is
+// sent only when non-empty. Certificates and host names are verified; every
+// call is bounded by a 20-second timeout.
+HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
+                             const std::vector<std::string>& headers, const std::string& body);
+
+// libcurl write callback: appends to the std::string in `userdata`; refuses
+// (ending the transfer) once the body would pass kMaxResponseBytes.
+size_t curlWriteCallback(char* data, size_t size, size_t count, void* userdata);
+
+// The value of `key` found by scanning, not parsing: the first quoted string
+// after the first ':' that follows the first occurrence of "key". Escapes are
+// not decoded and an escaped quote ends the value. Empty when not found.
+std::string extractJsonString(const std::string& json, const std::string& key);
+// The first number after the first ':' that follows "key" (quoted numbers
+// count); `defaultValue` when there is none.
+int extractJsonInt(const std::string& json, const std::string& key, int defaultValue);
+
+// Percent-encodes every byte but ASCII letters, digits and - . _ ~.
+std::string urlEncode(const std::string& text);
+// Escapes quotes, backslashes and control bytes; UTF-8 passes unchanged.
+std::string jsonEscape(const std::string& text);
+
+// Standard alphabet, '=' padding, no line breaks.
+std::string base64Encode(const std::string& bytes);
+// Skips '=' and any character outside the alphabet (line breaks, spaces).
+std::string base64Decode(const std::string& text);
+
+// Runs `job` on a new detached "ZR_CloudThread" worker. Nobody joins it; its
+// results reach the main thread only through guarded shared state.
+void runAsync(std::function<void()> job);
+
+}  // namespace zr

@@ -1,0 +1,452 @@
+// The updater's release check and the prompt's input: configuration of the
+// release host, the check thread, the textual scan of the release document,
+// the version comparison, and the state changes the prompt asks for.
+
+#include "features/updater.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "features/net.h"
+#include "features/updater_internal.h"
+#include "platform/platform.h"
+#include "vm/log.h"
+
+#ifndef ZR_UPDATE_API_HOST
+#define ZR_UPDATE_API_HOST "https://api.github.com"
+#endif
+#ifndef ZR_UPDATE_OWNER
+#define ZR_UPDATE_OWNER "ember-saga"
+#endif
+#ifndef ZR_UPDATE_REPO
+#define ZR_UPDATE_REPO "ember-saga-host"
+#endif
+
+namespace zr {
+
+std::mutex s_updaterMutex;
+int s_state = kUpdateIdle;
+std::string s_statusMessage;
+UpdateReleaseInfo s_releaseInfo;
+std::atomic<bool> s_promptActive{false};
+std::atomic<float> s_downloadProgress{0.0f};
+std::atomic<uint64_t> s_downloadedBytes{0};
+std::atomic<uint64_t> s_totalBytes{0};
+std::atomic<int> s_activeWorkers{0};
+
+static std::vector<std::string> s_pendingOsd;  // guarded by s_updaterMutex
+static UpdateDialogRects s_dialogRects;        // main thread only
+
+static const char* const kLocalVersion = "v0.2.18";
+
+// Preferred first; the second is the name older releases used.
+static const char* const kWantedAssetNames[] = {
+    "ember_saga_linux_x86_64.AppImage",
+    "embersaga_linux_x86_64.AppImage",
+};
+
+void queueOsdLocked(const std::string& text) { s_pendingOsd.push_back(text); }
+
+void Updater::postPendingMessages() {
+    std::vector<std::string> messages;
+    {
+        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        messages.swap(s_pendingOsd);
+    }
+    for (const std::string& m : messages) Platform::showOsdMessage(m);
+}
+
+// ---- configuration
+
+static std::string configValue(const char* envName, const char* builtIn) {
+    const char* v = getenv(envName);
+    return v ? std::string(v) : std::string(builtIn);
+}
+
+std::string releasesEndpoint() {
+    std::string host = configValue("ZR_UPDATE_API_HOST", ZR_UPDATE_API_HOST);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    if (host.empty()) return "";
+    return host + "/repos/" + configValue("ZR_UPDATE_OWNER", ZR_UPDATE_OWNER) + "/" +
+           configValue("ZR_UPDATE_REPO", ZR_UPDATE_REPO) + "/releases/latest";
+}
+
+bool isAcceptedUpdateUrl(const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return url.size() > 8;
+    for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        const size_t n = strlen(local);
+        if (url.compare(0, n, local) == 0 && (url.size() == n || url[n] == ':' || url[n] == '/')) return true;
+    }
+    return false;
+}
+
+void setUpdaterCurlOptions(CURL* curl, const std::string& url) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Ember-Saga-Updater/1.0");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const char* protocols = url.rfind("https://", 0) == 0 ? "https" : "http,https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+}
+
+namespace {
+
+struct ThreadStart {
+    const char* name;
+    void* (*fn)(void*);
+    void* arg;
+};
+
+void* namedThread(void* p) {
+    const ThreadStart start = *static_cast<ThreadStart*>(p);
+    delete static_cast<ThreadStart*>(p);
+    pthread_setname_np(pthread_self(), start.name);
+    void* result = start.fn(start.arg);
+    s_activeWorkers--;
+    return result;
+}
+
+}  // namespace
+
+bool startUpdaterThread(const char* name, void* (*fn)(void*), void* arg) {
+    auto* start = new ThreadStart{name, fn, arg};
+    s_activeWorkers++;
+    pthread_t thread;
+    bool started = false;
+    for (size_t stack : {size_t(1) << 20, size_t(0)}) {  // 1 MiB, else the default
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) continue;
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        if (stack == 0 || pthread_attr_setstacksize(&attr, stack) == 0)
+            started = pthread_create(&thread, &attr, namedThread, start) == 0;
+        pthread_attr_destroy(&attr);
+        if (started) return true;
+    }
+    s_activeWorkers--;
+    delete start;
+    return false;
+}
+
+// ---- lifecycle and accessors
+
+void Updater::init() {
+    curl_global_init(CURL_GLOBAL_ALL);
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    s_promptActive = false;
+    s_state = kUpdateIdle;
+}
+
+void Updater::shutdown() {
+    // libcurl's global clean-up must not run under a transfer: a worker
+    // still busy at quit keeps the global state (the process is ending).
+    if (s_activeWorkers > 0) {
+        boot_log("[Updater] Encerrando com transferencia em andamento.\n");
+        return;
+    }
+    curl_global_cleanup();
+}
+
+std::string Updater::getLocalVersion() { return kLocalVersion; }
+
+int Updater::getState() {
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    return s_state;
+}
+
+std::string Updater::getStatusMessage() {
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    return s_statusMessage;
+}
+
+bool Updater::isPromptActive() { return s_promptActive; }
+void Updater::showPrompt(bool on) { s_promptActive = on; }
+float Updater::getDownloadProgress() { return s_downloadProgress; }
+uint64_t Updater::getDownloadedBytes() { return s_downloadedBytes; }
+uint64_t Updater::getTotalBytes() { return s_totalBytes; }
+UpdateDialogRects& Updater::dialogRects() { return s_dialogRects; }
+
+UpdateReleaseInfo Updater::getReleaseInfo() {
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    return s_releaseInfo;
+}
+
+void setUpdaterStateForTest(int state, const UpdateReleaseInfo& info, bool prompt) {
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    s_state = state;
+    s_releaseInfo = info;
+    s_statusMessage.clear();
+    s_pendingOsd.clear();
+    s_promptActive = prompt;
+    s_dialogRects = UpdateDialogRects{};
+}
+
+// ---- the release document
+
+// The quoted string after the colon that follows position `from`; `end`
+// receives the position just past its closing quote. Empty when absent.
+static std::string quotedValueAfterColon(const std::string& json, size_t from, size_t* end) {
+    const size_t colon = json.find(':', from);
+    if (colon == std::string::npos) return "";
+    const size_t open = json.find('"', colon);
+    if (open == std::string::npos) return "";
+    const size_t close = json.find('"', open + 1);
+    if (close == std::string::npos) return "";
+    if (end) *end = close + 1;
+    return json.substr(open + 1, close - open - 1);
+}
+
+std::vector<ReleaseAsset> collectReleaseAssets(const std::string& json) {
+    std::vector<ReleaseAsset> out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t key = json.find("\"name\"", pos);
+        if (key == std::string::npos) break;
+        size_t nameEnd = std::string::npos;
+        ReleaseAsset a;
+        a.name = quotedValueAfterColon(json, key + 6, &nameEnd);
+        if (nameEnd == std::string::npos) break;
+
+        size_t urlKey = json.find("\"browser_download_url\"", nameEnd);
+        if (urlKey != std::string::npos) a.url = quotedValueAfterColon(json, urlKey + 22, nullptr);
+        // Size and digest belong to this record only when they come before
+        // its address (a release's own name reaches into its first asset).
+        const size_t limit = urlKey == std::string::npos ? json.size() : urlKey;
+        const size_t sizeKey = json.find("\"size\"", nameEnd);
+        if (sizeKey != std::string::npos && sizeKey < limit) {
+            const size_t colon = json.find(':', sizeKey + 6);
+            if (colon != std::string::npos) a.size = strtoull(json.c_str() + colon + 1, nullptr, 10);
+        }
+        const size_t digestKey = json.find("\"digest\"", nameEnd);
+        if (digestKey != std::string::npos && digestKey < limit) a.digest = quotedValueAfterColon(json, digestKey + 8, nullptr);
+
+        if (!a.name.empty() && !a.url.empty()) out.push_back(std::move(a));
+        pos = nameEnd;
+    }
+    return out;
+}
+
+const ReleaseAsset* chooseReleaseAsset(const std::vector<ReleaseAsset>& assets) {
+    for (const char* wanted : kWantedAssetNames) {
+        // The exact name first: a companion file such as "<name>.zsync"
+        // listed before it must not be taken for the program.
+        for (const ReleaseAsset& a : assets)
+            if (a.name == wanted) return &a;
+        for (const ReleaseAsset& a : assets)
+            if (a.name.find(wanted) != std::string::npos) return &a;
+    }
+    return nullptr;
+}
+
+bool isNewerVersion(const std::string& tag, const std::string& localVersion) {
+    std::string remote = tag;
+    if (!remote.empty() && (remote[0] == 'v' || remote[0] == 'V')) remote.erase(0, 1);
+    const std::string local = localVersion.empty() ? std::string() : localVersion.substr(1);
+    int r[3] = {0, 0, 0}, l[3] = {0, 0, 0};
+    if (sscanf(remote.c_str(), "%d.%d.%d", &r[0], &r[1], &r[2]) < 1) return false;
+    if (sscanf(local.c_str(), "%d.%d.%d", &l[0], &l[1], &l[2]) < 1) return false;
+    for (int i = 0; i < 3; i++)
+        if (r[i] != l[i]) return r[i] > l[i];
+    return false;
+}
+
+// ---- the check
+
+namespace {
+
+struct Body {
+    std::string text;
+    bool tooLarge = false;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    Body* body = static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (body->text.size() + n > kMaxReleaseJsonBytes) {
+        body->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    body->text.append(data, n);
+    return n;
+}
+
+struct CheckJob {
+    bool manual;
+    std::string url;
+};
+
+// GET of the release document; an empty body stands for any failure of
+// the transfer itself.
+std::string fetchRelease(const std::string& url, long* status) {
+    *status = 0;
+    CURL* curl = curl_easy_init();
+    if (!curl) return "";
+    Body body;
+    setUpdaterCurlOptions(curl, url);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 6L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
+    else boot_log("[Updater] Falha na consulta de release: %s\n", body.tooLarge ? "resposta grande demais" : curl_easy_strerror(rc));
+    curl_easy_cleanup(curl);
+    return rc == CURLE_OK ? body.text : std::string();
+}
+
+void reportUpToDateLocked(bool manual) {
+    s_state = kUpdateUpToDate;
+    s_statusMessage = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
+    if (manual) queueOsdLocked(std::string("Jogo atualizado (") + kLocalVersion + ").\nNenhuma versao nova encontrada.");
+}
+
+void reportBadReleaseLocked(bool manual) {
+    s_state = kUpdateCheckFailed;
+    s_statusMessage = "Falha ao processar dados de release.";
+    // A failed check must not tell the player the game is up to date.
+    if (manual) queueOsdLocked(s_statusMessage);
+}
+
+void* checkThread(void* arg) {
+    std::unique_ptr<CheckJob> job(static_cast<CheckJob*>(arg));
+    long status = 0;
+    const std::string body = fetchRelease(job->url, &status);
+
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    if (body.empty()) {
+        s_state = kUpdateCheckFailed;
+        s_statusMessage = "Nao foi possivel conectar ao GitHub.";
+        if (job->manual) queueOsdLocked("Atualizacao: Sem conexao com a internet.");
+        return nullptr;
+    }
+    if (body.find("\"Not Found\"") != std::string::npos || body.find("\"status\":\"404\"") != std::string::npos) {
+        reportUpToDateLocked(job->manual);  // no release published
+        return nullptr;
+    }
+    if (status < 200 || status > 299) {
+        boot_log("[Updater] Servidor de releases respondeu HTTP %ld.\n", status);
+        reportBadReleaseLocked(job->manual);
+        return nullptr;
+    }
+    const std::string tag = extractJsonString(body, "tag_name");
+    const std::vector<ReleaseAsset> assets = collectReleaseAssets(body);
+    const ReleaseAsset* asset = chooseReleaseAsset(assets);
+    if (tag.empty() || !asset) {
+        reportBadReleaseLocked(job->manual);
+        return nullptr;
+    }
+    s_releaseInfo.tagName = tag;
+    s_releaseInfo.assetName = asset->name;
+    s_releaseInfo.downloadUrl = asset->url;
+    s_releaseInfo.size = asset->size;
+    s_releaseInfo.digest = asset->digest;
+    if (!isNewerVersion(tag, kLocalVersion)) {
+        reportUpToDateLocked(job->manual);
+        return nullptr;
+    }
+    s_state = kUpdateAvailable;
+    s_statusMessage = "Nova versao disponivel: " + tag;
+    s_promptActive = true;
+    queueOsdLocked("Nova versao " + tag + " disponivel!");
+    return nullptr;
+}
+
+}  // namespace
+
+void Updater::checkAsync(bool manual) {
+    std::string url;
+    {
+        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        if (s_state == kUpdateChecking || s_state == kUpdateDownloading) {
+            if (manual) queueOsdLocked("Verificacao de atualizacao ja em andamento...");
+            url.clear();
+        } else {
+            url = releasesEndpoint();
+            if (url.empty()) {
+                boot_log("[Updater] Verificacao de atualizacao desativada (nenhum servidor configurado).\n");
+                if (manual) queueOsdLocked("Verificacao de atualizacao desativada.");
+            } else if (!isAcceptedUpdateUrl(url)) {
+                boot_log("[Updater] Servidor de releases recusado (use https): %s\n", url.c_str());
+                if (manual) queueOsdLocked("Verificacao de atualizacao desativada.");
+                url.clear();
+            } else {
+                s_state = kUpdateChecking;
+                s_statusMessage = "Verificando atualizacoes no GitHub...";
+                if (manual) queueOsdLocked(s_statusMessage);
+            }
+        }
+    }
+    postPendingMessages();
+    if (url.empty()) return;
+
+    auto* job = new CheckJob{manual, url};
+    if (!startUpdaterThread("ZR_CheckUpdate", checkThread, job)) {
+        delete job;
+        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        s_state = kUpdateCheckFailed;
+        s_statusMessage = "Nao foi possivel conectar ao GitHub.";
+    }
+}
+
+// ---- the prompt's decisions
+
+void Updater::confirmUpdate() {
+    const int state = getState();
+    if (state == kUpdateAvailable) {
+        startDownload();
+    } else if (state == kUpdateInstalled) {
+        const char* appImage = getenv("APPIMAGE");
+        if (appImage && *appImage) {
+            const std::string path = appImage;
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            boot_log("[Updater] Falha ao reiniciar em %s.\n", path.c_str());
+        }
+        Platform::requestQuit();
+    }
+}
+
+void Updater::dismissPrompt() {
+    s_promptActive = false;
+    s_dialogRects = UpdateDialogRects{};
+    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    if (s_state == kUpdateAvailable || s_state == kUpdateCheckFailed) s_state = kUpdateIdle;
+}
+
+void Updater::handleInput(int code) {
+    if (!s_promptActive) return;
+    switch (code) {
+    case -7: case 7: case 8: case 27: case 55:
+        dismissPrompt();
+        break;
+    case 5: case 13: case 32: case 53:
+        confirmUpdate();
+        break;
+    default:
+        break;
+    }
+}
+
+void Updater::handleClick(int x, int y) {
+    if (!s_promptActive) return;
+    const UpdateDialogRects r = s_dialogRects;
+    if (r.confirm.contains(x, y)) {
+        confirmUpdate();
+    } else if (r.cancel.contains(x, y) || r.close.contains(x, y)) {
+        dismissPrompt();
+    } else if (!r.panel.contains(x, y)) {
+        const int state = getState();
+        if (state == kUpdateAvailable || state == kUpdateUpToDate || state == kUpdateCheckFailed) dismissPrompt();
+    }
+}
+
+}  // namespace zr
