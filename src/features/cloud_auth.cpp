@@ -36,7 +36,7 @@ std::string s_pendingOsd;
 std::atomic<bool> s_loginActive{false};
 std::atomic<bool> s_pendingVmReload{false};
 std::atomic<bool> s_modalActive{false};
-VM* s_activeVm = nullptr;
+std::atomic<VM*> s_activeVm{nullptr};
 
 static const char kDriveScope[] = "https://www.googleapis.com/auth/drive.file";
 static const char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
@@ -55,6 +55,12 @@ void setCloudStatusLocked(int state, const std::string& text) {
     s_state = state;
     s_statusMessage = text;
     s_statusMsgId = -1;
+}
+
+void setCloudStatusRowLocked(int state, int row) {
+    s_state = state;
+    s_statusMessage.clear();
+    s_statusMsgId = row;
 }
 
 // ---- workers

@@ -10,12 +10,16 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "features/cloud_internal.h"
 #include "features/net.h"
+#include "midp/record_store.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
+#include "vm/vm.h"
 
 namespace zr {
 
@@ -170,6 +174,174 @@ void CloudSave::queryCloudBackupAsync() {
 CloudBackupInfo CloudSave::getCloudBackupInfo() {
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     return s_cloudBackup;
+}
+
+// ---- upload
+
+static void uploadWorker() {
+    if (!ensureValidAccessToken()) {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        setCloudStatusLocked(kCloudFailed, "Falha de autenticacao com Google Drive.");
+        return;
+    }
+    const std::string folderId = getOrCreateAppFolder();
+    const std::string rmsDir = Platform::getRmsDir(s_activeVm);
+    const std::string package = buildBackupPackage(rmsDir, currentLocalDate());
+    const std::string description = jsonEscape("Linux | " + getLocalSavesSummary(rmsDir));
+    const std::string token = currentAccessToken();
+
+    CloudBackupInfo known = CloudSave::getCloudBackupInfo();
+    HttpResponse res;
+    if (known.exists && !known.fileId.empty()) {
+        const std::string id = urlEncode(known.fileId);
+        res = curlHttpRequest("PATCH", s_cloudDriveUrl + "/upload/drive/v3/files/" + id + "?uploadType=media",
+                              driveHeaders(token, true), package);
+        std::string url = driveFilesUrl() + "/" + id;
+        if (!folderId.empty()) url += "?addParents=" + urlEncode(folderId);
+        curlHttpRequest("PATCH", url, driveHeaders(token, true), "{\"description\": \"" + description + "\"}");
+    } else {
+        static const char kBoundary[] = "ZR_CLOUD_BOUNDARY_1289";
+        std::string metadata = std::string("{\"name\": \"") + kBackupName + "\", \"description\": \"" + description + "\"";
+        if (!folderId.empty()) metadata += ", \"parents\": [\"" + jsonEscape(folderId) + "\"]";
+        metadata += "}";
+        const std::string part = std::string("--") + kBoundary + "\r\n" + "Content-Type: application/json; charset=UTF-8\r\n\r\n";
+        const std::string body = part + metadata + "\r\n" + part + package + "\r\n" + "--" + kBoundary + "--\r\n";
+        std::vector<std::string> headers = driveHeaders(token, false);
+        headers.push_back(std::string("Content-Type: multipart/related; boundary=") + kBoundary);
+        res = curlHttpRequest("POST", s_cloudDriveUrl + "/upload/drive/v3/files?uploadType=multipart", headers, body);
+    }
+
+    if (res.status == 200) {
+        {
+            std::lock_guard<std::mutex> lock(s_cloudMutex);
+            const std::string id = extractJsonString(res.body, "id");
+            if (!id.empty()) {
+                s_cloudBackup.fileId = id;
+                s_cloudBackup.exists = true;
+            }
+            setCloudStatusRowLocked(kCloudSucceeded, 15);
+            s_pendingOsd = translation(34);
+        }
+        CloudSave::queryCloudBackupAsync();
+    } else {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        setCloudStatusLocked(kCloudFailed, "Falha ao enviar backup (" + std::to_string(res.status) + ")");
+        s_pendingOsd = translation(35);
+    }
+}
+
+void CloudSave::uploadBackupAsync() {
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        if (s_refreshToken.empty()) return;
+        setCloudStatusLocked(kCloudUploading, "Empacotando e enviando saves para o Google Drive...");
+    }
+    runCloudWorker(uploadWorker);
+}
+
+// ---- restore
+
+static bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir) {
+    std::vector<std::string> dirs{Platform::getRmsDir(vm)};  // creates it
+    auto add = [&](const std::string& dir) {
+        for (const std::string& known : dirs)
+            if (known == dir) return;
+        if (isDirectory(dir)) dirs.push_back(dir);
+    };
+    if (!dataDir.empty()) add(dataDir + "/rms");
+    for (const char* dev : {"build/reference/extracted/rms", "reference/extracted/rms", "build/assets/rms", "assets/rms", "rms"})
+        add(dev);
+    return dirs;
+}
+
+static void restoreWorker(std::vector<std::string> targets) {
+    if (!ensureValidAccessToken()) {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        setCloudStatusLocked(kCloudFailed, "Erro de autenticacao.");
+        return;
+    }
+    const std::string fileId = CloudSave::getCloudBackupInfo().fileId;
+    const HttpResponse res = curlHttpRequest("GET", driveFilesUrl() + "/" + urlEncode(fileId) + "?alt=media",
+                                             driveHeaders(currentAccessToken(), false), "");
+    if (res.status != 200 || res.body.empty()) {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        setCloudStatusLocked(kCloudFailed, "Falha ao baixar backup da nuvem (" + std::to_string(res.status) + ")");
+        s_pendingOsd = translation(37);
+        return;
+    }
+
+    // Entries are found by scanning for names that end in ".rms" followed
+    // by a quote; the name starts after the nearest quote before it.
+    const std::string& body = res.body;
+    std::vector<std::string> restored;
+    bool writeFailed = false;
+    for (size_t at = body.find(".rms\""); at != std::string::npos; at = body.find(".rms\"", at + 5)) {
+        const size_t open = body.rfind('"', at);
+        if (open == std::string::npos) continue;
+        const std::string name = body.substr(open + 1, at + 4 - open - 1);
+        if (std::find(restored.begin(), restored.end(), name) != restored.end()) continue;
+        if (!isSafeRestoreName(name)) {
+            printf("[CloudSave] Nome de arquivo recusado no backup: '%s'\n", jsonEscape(name).c_str());
+            continue;
+        }
+        const std::string decoded = base64Decode(extractJsonString(body, name));
+        if (decoded.empty()) continue;
+        const std::vector<uint8_t> bytes(decoded.begin(), decoded.end());
+        bool wroteMain = false;
+        for (size_t i = 0; i < targets.size(); i++) {
+            std::string dir = targets[i];
+            if (!dir.empty() && dir.back() == '/') dir.pop_back();
+            std::string error;
+            if (replaceFileAtomically(dir, name, bytes, error)) {
+                if (i == 0) wroteMain = true;
+            } else {
+                printf("[CloudSave] Falha ao gravar '%s' em '%s': %s\n", name.c_str(), dir.c_str(), error.c_str());
+                writeFailed = true;
+            }
+        }
+        // Only a file that reached the record-store directory counts.
+        if (wroteMain) restored.push_back(name);
+    }
+
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    if (!restored.empty()) {
+        s_pendingVmReload = true;
+        setCloudStatusRowLocked(kCloudSucceeded, 17);
+        s_pendingOsd = translation(36);
+    } else if (writeFailed) {
+        setCloudStatusLocked(kCloudFailed, "Falha ao gravar os saves restaurados.");
+        s_pendingOsd = translation(37);
+    } else {
+        setCloudStatusLocked(kCloudFailed, "O arquivo baixado nao continha dados validos.");
+    }
+}
+
+void CloudSave::requestRestore() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    if (s_cloudBackup.exists) s_state = kCloudConfirmRestore;
+    else s_statusMsgId = 6;
+}
+
+void CloudSave::cancelRestore() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    s_state = kCloudConnected;
+}
+
+void CloudSave::confirmRestore(VM* vm) {
+    if (!vm) vm = s_activeVm;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        setCloudStatusLocked(kCloudRestoring, "Baixando save da nuvem e restaurando arquivos...");
+    }
+    // The directories are chosen here, on the main thread, where the VM
+    // may be looked at.
+    std::vector<std::string> targets = restoreTargets(vm, vm ? vm->dataDir : std::string());
+    runCloudWorker([targets = std::move(targets)] { restoreWorker(targets); });
 }
 
 }  // namespace zr

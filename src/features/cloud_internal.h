@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "features/cloud_save.h"
 #include "platform/settings.h"
@@ -31,13 +32,17 @@ extern std::string s_pendingOsd;
 extern std::atomic<bool> s_loginActive;
 extern std::atomic<bool> s_pendingVmReload;
 extern std::atomic<bool> s_modalActive;
-extern VM* s_activeVm;  // main thread only
+// The VM last given to a dialog function or to update; workers read it for
+// the record-store directory.
+extern std::atomic<VM*> s_activeVm;
 
 // The device-flow worker's sleep between polls; tests replace it.
 extern void (*s_cloudPollSleep)(int seconds);
 
 // Sets state and free status text (row cleared); call with s_cloudMutex held.
 void setCloudStatusLocked(int state, const std::string& text);
+// Sets state and a status row of s_translations (free text cleared).
+void setCloudStatusRowLocked(int state, int row);
 
 // Workers started through here are counted, so tests (and shutdown) can tell
 // when none is left running.
@@ -55,13 +60,23 @@ std::string getAuthFilePath();
 // ---- backup
 std::string getOrCreateAppFolder();
 std::string buildBackupPackage(const std::string& rmsDir, const std::string& date);
+// Of the active VM's record-store directory, or of `rmsDir`.
 std::string getLocalSavesSummary();
+std::string getLocalSavesSummary(const std::string& rmsDir);
 std::string getLocalSavesDate();
+std::string getLocalSavesDate(const std::string& rmsDir);
+// Now, as local "%Y-%m-%d %H:%M".
+std::string currentLocalDate();
 int64_t portableTimegm(int year, int month, int day, int hour, int minute, int second);
 // True for a name restore may write: a plain ".rms" file name.
 bool isSafeRestoreName(const std::string& name);
-// Writes `bytes` to dir/name through a temporary file renamed over it.
+// Writes `bytes` to `path` through a temporary file beside it that is
+// renamed over it, with the given mode; false (old file intact) on failure.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned mode);
+// The directories a restore writes to: the VM's record-store directory
+// (created), the data directory's "rms" when it exists and differs, then
+// the development layouts under the working directory that exist.
+std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir);
 // The reset of the running game after a restore (main thread; takes the
 // VM's global lock itself).
 void resetGameAfterRestore(VM& vm);
