@@ -49,6 +49,17 @@ void setCloudStatusRowLocked(int state, int row);
 void runCloudWorker(std::function<void()> body);
 int cloudWorkersRunning();
 
+// A button rectangle of the last drawing of the dialog (output pixels);
+// edges count as inside.
+struct CloudRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool shown = false;
+    bool contains(int px, int py) const { return shown && px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+enum class CloudButton { Close = 0, Cancel, Action1, Action2, Action3, Count };
+// Written by drawModal, read by handleClick; main thread only.
+extern CloudRect s_cloudButtons[int(CloudButton::Count)];
+
 // ---- account
 bool ensureValidAccessToken();
 // Under the lock: a copy of the access token for a request.

@@ -2,16 +2,18 @@
 
 #include "platform/dialogs.h"
 
+#include "features/cloud_save.h"
+
 namespace zr {
 
 // TODO: the update prompt (Updater::isPromptActive/handleInput/handleClick/
-// drawModal), the cloud-save dialog (CloudSave::isModalActive/handleInput/
-// handleClick/drawModal, opened by F4) and the cheat menu (Cheats::
-// isModalActive/handleInput/handleClick/drawModal) are not built yet; until
-// they are, no dialog ever opens and all input goes to the game.
+// drawModal) and the cheat menu (Cheats::isModalActive/handleInput/
+// handleClick/drawModal) are not built yet; until they are, only the
+// cloud-save dialog (opened by F4) ever takes input from the game.
 ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
     {DialogKind::UpdatePrompt, nullptr, nullptr, nullptr, nullptr},
-    {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::CloudSave, CloudSave::isModalActive, [](int code, VM* vm) { CloudSave::handleInput(code, vm); },
+     CloudSave::handleClick, CloudSave::drawModal},
     {DialogKind::Cheats, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "features/cloud_save.h"
 #include "midp/midi_synth.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
@@ -174,17 +175,17 @@ bool Platform::init(int) {
     showOsdMessage(kWelcome);
 
     // TODO: initialise the updater (Updater::init, which also sets up
-    // libcurl), then the cloud save (CloudSave::init), then start the quiet
-    // release check (Updater::checkAsync(false)). Until they exist there is
-    // no update check and no cloud save.
+    // libcurl) before the cloud save, then start the quiet release check
+    // (Updater::checkAsync(false)). Until it exists there is no update check.
+    CloudSave::init();
     return true;
 }
 
 // ---- shutdown
 
 void Platform::shutdown() {
-    // TODO: shut down the cloud save (CloudSave::shutdown) and the updater
-    // here, before the synthesizer.
+    CloudSave::shutdown();
+    // TODO: shut down the updater here, before the synthesizer.
     MidiSynth::shutdown();
     for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
     s_controllers.clear();
