@@ -33,6 +33,7 @@ DeviceCodeInfo s_deviceCode;
 std::string s_appFolderId;
 CloudBackupInfo s_cloudBackup;
 std::string s_pendingOsd;
+int s_pendingOsdRow = -1;
 std::atomic<bool> s_loginActive{false};
 std::atomic<bool> s_pendingVmReload{false};
 std::atomic<bool> s_modalActive{false};

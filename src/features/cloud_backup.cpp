@@ -178,16 +178,15 @@ CloudBackupInfo CloudSave::getCloudBackupInfo() {
 
 // ---- upload
 
-static void uploadWorker() {
+static void uploadWorker(const std::string& rmsDir, const std::string& summary) {
     if (!ensureValidAccessToken()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Falha de autenticacao com Google Drive.");
         return;
     }
     const std::string folderId = getOrCreateAppFolder();
-    const std::string rmsDir = Platform::getRmsDir(s_activeVm);
-    const std::string package = buildBackupPackage(rmsDir, currentLocalDate());
-    const std::string description = jsonEscape("Linux | " + getLocalSavesSummary(rmsDir));
+    const std::string package = buildBackupPackage(rmsDir, currentLocalDate(), summary);
+    const std::string description = jsonEscape("Linux | " + summary);
     const std::string token = currentAccessToken();
 
     CloudBackupInfo known = CloudSave::getCloudBackupInfo();
@@ -220,13 +219,13 @@ static void uploadWorker() {
                 s_cloudBackup.exists = true;
             }
             setCloudStatusRowLocked(kCloudSucceeded, 15);
-            s_pendingOsd = translation(34);
+            s_pendingOsdRow = 34;
         }
         CloudSave::queryCloudBackupAsync();
     } else {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao enviar backup (" + std::to_string(res.status) + ")");
-        s_pendingOsd = translation(35);
+        s_pendingOsdRow = 35;
     }
 }
 
@@ -236,7 +235,11 @@ void CloudSave::uploadBackupAsync() {
         if (s_refreshToken.empty()) return;
         setCloudStatusLocked(kCloudUploading, "Empacotando e enviando saves para o Google Drive...");
     }
-    runCloudWorker(uploadWorker);
+    // The summary is written in the current language, which belongs to the
+    // main thread: it is made here, the files are read by the worker.
+    std::string rmsDir = Platform::getRmsDir(s_activeVm);
+    std::string summary = getLocalSavesSummary(rmsDir);
+    runCloudWorker([rmsDir = std::move(rmsDir), summary = std::move(summary)] { uploadWorker(rmsDir, summary); });
 }
 
 // ---- restore
@@ -271,7 +274,7 @@ static void restoreWorker(std::vector<std::string> targets) {
     if (res.status != 200 || res.body.empty()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao baixar backup da nuvem (" + std::to_string(res.status) + ")");
-        s_pendingOsd = translation(37);
+        s_pendingOsdRow = 37;
         return;
     }
 
@@ -312,10 +315,10 @@ static void restoreWorker(std::vector<std::string> targets) {
     if (!restored.empty()) {
         s_pendingVmReload = true;
         setCloudStatusRowLocked(kCloudSucceeded, 17);
-        s_pendingOsd = translation(36);
+        s_pendingOsdRow = 36;
     } else if (writeFailed) {
         setCloudStatusLocked(kCloudFailed, "Falha ao gravar os saves restaurados.");
-        s_pendingOsd = translation(37);
+        s_pendingOsdRow = 37;
     } else {
         setCloudStatusLocked(kCloudFailed, "O arquivo baixado nao continha dados validos.");
     }

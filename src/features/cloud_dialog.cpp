@@ -4,6 +4,7 @@
 // Everything here runs on the main thread.
 
 #include "features/cloud_internal.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 
 namespace zr {
@@ -110,10 +111,14 @@ void CloudSave::handleClick(int x, int y, VM* vm) {
 void CloudSave::update(VM* vm) {
     if (vm) s_activeVm = vm;
     std::string osd;
+    int osdRow;
     {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         osd.swap(s_pendingOsd);
+        osdRow = s_pendingOsdRow;
+        s_pendingOsdRow = -1;
     }
+    if (osdRow >= 0) osd = translation(osdRow);
     if (!osd.empty()) Platform::showOsdMessage(osd);
     VM* active = s_activeVm;
     if (active && s_pendingVmReload.exchange(false)) resetGameAfterRestore(*active);

@@ -25,9 +25,12 @@ extern int s_statusMsgId;            // row of s_translations shown instead; -1 
 extern DeviceCodeInfo s_deviceCode;
 extern std::string s_appFolderId;
 extern CloudBackupInfo s_cloudBackup;
-// An on-screen message a worker asks for; the main thread shows it in
-// CloudSave::update (the message line is not thread-safe).
+// An on-screen message a worker asks for, as text or as a row of
+// s_translations (-1: none); the main thread shows it in CloudSave::update,
+// in the language current then (the message line and the language are the
+// main thread's).
 extern std::string s_pendingOsd;
+extern int s_pendingOsdRow;
 
 extern std::atomic<bool> s_loginActive;
 extern std::atomic<bool> s_pendingVmReload;
@@ -70,7 +73,10 @@ std::string getAuthFilePath();
 
 // ---- backup
 std::string getOrCreateAppFolder();
+// The package of every record store in `rmsDir`, with the summary given or
+// made from the same files.
 std::string buildBackupPackage(const std::string& rmsDir, const std::string& date);
+std::string buildBackupPackage(const std::string& rmsDir, const std::string& date, const std::string& summary);
 // Of the active VM's record-store directory, or of `rmsDir`.
 std::string getLocalSavesSummary();
 std::string getLocalSavesSummary(const std::string& rmsDir);

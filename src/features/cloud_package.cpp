@@ -178,6 +178,10 @@ std::string getLocalSavesDate() { return getLocalSavesDate(Platform::getRmsDir(s
 // ---- package
 
 std::string buildBackupPackage(const std::string& rmsDir, const std::string& date) {
+    return buildBackupPackage(rmsDir, date, getLocalSavesSummary(rmsDir));
+}
+
+std::string buildBackupPackage(const std::string& rmsDir, const std::string& date, const std::string& summary) {
     std::vector<std::string> names = rmsFilesIn(rmsDir);
     if (names.empty()) names.assign(std::begin(kFixedFileList), std::end(kFixedFileList));
 
@@ -199,7 +203,7 @@ std::string buildBackupPackage(const std::string& rmsDir, const std::string& dat
     out += "  \"version\": 1,\n";
     out += "  \"platform\": \"Linux\",\n";
     out += "  \"date\": \"" + jsonEscape(date) + "\",\n";
-    out += "  \"summary\": \"" + jsonEscape(getLocalSavesSummary(rmsDir)) + "\",\n";
+    out += "  \"summary\": \"" + jsonEscape(summary) + "\",\n";
     out += "  \"files\": {\n" + files + "\n  }\n";
     out += "}\n";
     return out;

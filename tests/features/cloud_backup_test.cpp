@@ -226,7 +226,7 @@ TEST_F(CloudBackupTest, CreateSendsTheMultipartBodyByteForByte) {
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     EXPECT_EQ(s_statusMsgId, 15);
     EXPECT_EQ(s_statusMessage, "");
-    EXPECT_EQ(s_pendingOsd, translation(34));
+    EXPECT_EQ(s_pendingOsdRow, 34);
 }
 
 TEST_F(CloudBackupTest, OverwriteSendsThePackageThenTheDescription) {
@@ -273,7 +273,7 @@ TEST_F(CloudBackupTest, UploadFailuresEndInStateNine) {
     EXPECT_EQ(CloudSave::getStatusMessage(), "Falha ao enviar backup (500)");
     {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
-        EXPECT_EQ(s_pendingOsd, translation(35));
+        EXPECT_EQ(s_pendingOsdRow, 35);
         EXPECT_FALSE(s_cloudBackup.exists);
         // An expired token that cannot be refreshed.
         s_tokenExpiryEpoch = 0;
@@ -342,7 +342,7 @@ TEST_F(CloudRestoreTest, WritesPlainNamesAndSkipsHostileOnes) {
     EXPECT_TRUE(s_pendingVmReload);
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     EXPECT_EQ(s_statusMsgId, 17);
-    EXPECT_EQ(s_pendingOsd, translation(36));
+    EXPECT_EQ(s_pendingOsdRow, 36);
 }
 
 TEST_F(CloudRestoreTest, NothingUsableIsAFailure) {

@@ -155,6 +155,14 @@ TEST_F(CloudDialogTest, UpdateShowsWorkerMessagesOnTheMainThread) {
     s_osdMessage.clear();
     CloudSave::update(nullptr);
     EXPECT_EQ(s_osdMessage, "");  // once
+    // Rows are translated when shown, in the language of that moment.
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        s_pendingOsdRow = 34;
+    }
+    s_currentLanguage = "it";
+    CloudSave::update(nullptr);
+    EXPECT_EQ(s_osdMessage, "Backup su cloud completato con successo!");
     // Without a VM the reset waits for one.
     s_pendingVmReload = true;
     CloudSave::update(nullptr);

@@ -99,6 +99,7 @@ protected:
         s_appFolderId.clear();
         s_cloudBackup = CloudBackupInfo{};
         s_pendingOsd.clear();
+        s_pendingOsdRow = -1;
         s_loginActive = false;
         s_pendingVmReload = false;
         s_modalActive = false;
