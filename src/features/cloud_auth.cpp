@@ -83,10 +83,18 @@ int cloudWorkersRunning() { return s_workersRunning.load(); }
 std::string getAuthFilePath() { return Platform::getStorageDir() + "/cloud_auth.json"; }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned mode) {
-    const std::string tmp = path + ".tmp";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    static std::atomic<unsigned> s_counter{0};
+    // A fresh name that must not exist yet: nothing planted there (a link
+    // to somewhere else, a leftover with looser permissions) is written to.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
+        tmp = path + "." + std::to_string(getpid()) + "." + std::to_string(s_counter++) + ".tmp";
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return false;
-    fchmod(fd, mode);  // an older temp file keeps its mode through O_CREAT
+    fchmod(fd, mode);  // exactly `mode`, whatever the umask
     bool ok = true;
     size_t done = 0;
     while (ok && done < bytes.size()) {

@@ -270,7 +270,8 @@ TEST_F(CloudAuthTest, TokenFileHasTheFiveLineFormatAndReadsBack) {
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    for (const auto& e : fs::directory_iterator(storageDir()))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 
     // Any JSON with the keys is accepted; escapes are not decoded.
     test::writeText(path, R"({"expires_at": "42", "access_token": "a", "refresh_token": "r"})");
@@ -278,6 +279,21 @@ TEST_F(CloudAuthTest, TokenFileHasTheFiveLineFormatAndReadsBack) {
     EXPECT_EQ(s_refreshToken, "r");
     EXPECT_EQ(s_accessToken, "a");
     EXPECT_EQ(s_tokenExpiryEpoch, 42);
+}
+
+TEST_F(CloudAuthTest, AnUnwritableTokenFileOnlyLosesPersistence) {
+    // A directory where the file should be: the save fails, the session
+    // goes on, and nothing is left behind.
+    fs::create_directories(storageDir() / "cloud_auth.json");
+    routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
+    routes.add("/oauth/token", {{200, kTokens}});
+    routes.add("/drive/v3/files", {{200, kEmptyFiles}});
+    login();
+    EXPECT_EQ(CloudSave::getState(), kCloudConnected);
+    EXPECT_TRUE(CloudSave::isLoggedIn());
+    EXPECT_TRUE(fs::is_directory(storageDir() / "cloud_auth.json"));
+    for (const auto& e : fs::directory_iterator(storageDir()))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 TEST_F(CloudAuthTest, StartUpWithAnExpiredTokenConnectsAndRefreshesOnFirstUse) {
