@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev libssl-dev libstb-dev libfluidsynth-dev
-  libgtest-dev
+  libgtest-dev openssl
   ecj default-jdk-headless jasmin-sable
   timgm6mb-soundfont fonts-inter
 )

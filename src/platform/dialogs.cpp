@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include "features/cheats.h"
+#include "features/cloud_save.h"
 #include "features/updater.h"
 #include "platform/host_internal.h"
 
@@ -32,12 +33,10 @@ static void cheatsClick(int x, int y, VM* vm) {
     Cheats::handleClick(x, y, vm);
 }
 
-// TODO: the cloud-save dialog (CloudSave::isModalActive/handleInput/
-// handleClick/drawModal, opened by F4) is not built yet; until it is, it
-// never opens.
 ModalDialogHooks s_modalDialogs[kModalDialogCount] = {
     {DialogKind::UpdatePrompt, updatePromptActive, updatePromptInput, updatePromptClick, Updater::drawModal},
-    {DialogKind::CloudSave, nullptr, nullptr, nullptr, nullptr},
+    {DialogKind::CloudSave, CloudSave::isModalActive, [](int code, VM* vm) { CloudSave::handleInput(code, vm); },
+     CloudSave::handleClick, CloudSave::drawModal},
     {DialogKind::Cheats, Cheats::isModalActive, cheatsInput, cheatsClick, Cheats::drawModal},
 };
 

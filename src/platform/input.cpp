@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "features/cheats.h"
+#include "features/cloud_save.h"
 #include "features/updater.h"
 #include "midp/midp.h"
 #include "platform/dialogs.h"
@@ -277,10 +278,7 @@ static void controllerRemoved(SDL_JoystickID id) {
 static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
     switch (k.keysym.sym) {
     case SDLK_F2: Platform::nextLanguage(&vm); return true;
-    case SDLK_F4:
-        // TODO: open the cloud-save dialog (CloudSave::openModal); F4 does
-        // nothing until it exists.
-        return true;
+    case SDLK_F4: CloudSave::openModal(&vm); return true;
     case SDLK_F5: Platform::toggleBezel(); return true;
     case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
     case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
@@ -579,8 +577,8 @@ bool Platform::pollEvents(VM& vm) {
     s_lastVm = &vm;
     if (s_quit) return false;
 
-    // TODO: CloudSave::update(vm) goes first here once the cloud save exists
-    // (it applies finished uploads, restores and logins).
+    // Finished uploads, restores and logins are applied first.
+    CloudSave::update(&vm);
     {
         GilScope lock(vm);
         Cheats::update(vm);

@@ -2,6 +2,7 @@
 // against the known keys; written whole at every change.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,15 @@ int s_savedWinW = 0;
 int s_savedWinH = 0;
 SDL_Window* s_window = nullptr;
 
+static const char kDefaultOauthUrl[] = "https://oauth2.googleapis.com";
+static const char kDefaultDriveUrl[] = "https://www.googleapis.com";
+static const char kDefaultVerificationUrl[] = "https://www.google.com/device";
+std::string s_cloudClientId;
+std::string s_cloudClientSecret;
+std::string s_cloudOauthUrl = kDefaultOauthUrl;
+std::string s_cloudDriveUrl = kDefaultDriveUrl;
+std::string s_cloudVerificationUrl = kDefaultVerificationUrl;
+
 void resetSettingsToDefaults() {
     s_currentLanguage = "pt";
     s_bezelMode = 2;
@@ -29,6 +39,25 @@ void resetSettingsToDefaults() {
     s_isFullscreen = false;
     s_savedWinW = 0;
     s_savedWinH = 0;
+    s_cloudClientId.clear();
+    s_cloudClientSecret.clear();
+    s_cloudOauthUrl = kDefaultOauthUrl;
+    s_cloudDriveUrl = kDefaultDriveUrl;
+    s_cloudVerificationUrl = kDefaultVerificationUrl;
+}
+
+// The text after `key` when the line starts with it, without the line end.
+static bool stringValue(const char* line, const char* key, std::string& out) {
+    const size_t n = strlen(key);
+    if (strncmp(line, key, n) != 0) return false;
+    out = line + n;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return true;
+}
+
+static bool cloudSettingsAreDefault() {
+    return s_cloudClientId.empty() && s_cloudClientSecret.empty() && s_cloudOauthUrl == kDefaultOauthUrl &&
+           s_cloudDriveUrl == kDefaultDriveUrl && s_cloudVerificationUrl == kDefaultVerificationUrl;
 }
 
 static std::string settingsPath() { return Platform::getStorageDir() + "/zr_settings.ini"; }
@@ -36,7 +65,16 @@ static std::string settingsPath() { return Platform::getStorageDir() + "/zr_sett
 static void applyLine(const char* line) {
     char text[64];
     int v = 0;
-    if (sscanf(line, "language=%63s", text) == 1) {
+    std::string value;
+    if (stringValue(line, "client_id=", s_cloudClientId) || stringValue(line, "client_secret=", s_cloudClientSecret))
+        return;
+    if (stringValue(line, "oauth_url=", value)) {
+        if (!value.empty()) s_cloudOauthUrl = value;
+    } else if (stringValue(line, "drive_url=", value)) {
+        if (!value.empty()) s_cloudDriveUrl = value;
+    } else if (stringValue(line, "verification_url=", value)) {
+        if (!value.empty()) s_cloudVerificationUrl = value;
+    } else if (sscanf(line, "language=%63s", text) == 1) {
         if (!strcmp(text, "pt") || !strcmp(text, "en") || !strcmp(text, "it") || !strcmp(text, "es"))
             s_currentLanguage = text;
     } else if (sscanf(line, "bezel_mode=%d", &v) == 1) {
@@ -57,7 +95,7 @@ static void applyLine(const char* line) {
 void loadSettings() {
     FILE* f = fopen(settingsPath().c_str(), "r");
     if (!f) return;
-    char line[256];
+    char line[1024];
     while (fgets(line, sizeof line, f)) applyLine(line);
     fclose(f);
 }
@@ -75,8 +113,15 @@ void saveSettings() {
 
     const std::string path = settingsPath();
     const std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "w");
-    if (!f) return;
+    // The file may hold the cloud client secret: only the owner reads it.
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        remove(tmp.c_str());
+        return;
+    }
     fprintf(f, "[Video]\n");
     fprintf(f, "bezel_mode=%d\n", s_bezelMode);
     fprintf(f, "target_fps=%d\n", s_targetFps);
@@ -88,6 +133,16 @@ void saveSettings() {
     }
     fprintf(f, "[Localization]\n");
     fprintf(f, "language=%s\n", s_currentLanguage.c_str());
+    // Written only once someone configured it, so the file stays as it was
+    // for everyone who does not use the cloud save.
+    if (!cloudSettingsAreDefault()) {
+        fprintf(f, "[Cloud]\n");
+        fprintf(f, "client_id=%s\n", s_cloudClientId.c_str());
+        fprintf(f, "client_secret=%s\n", s_cloudClientSecret.c_str());
+        fprintf(f, "oauth_url=%s\n", s_cloudOauthUrl.c_str());
+        fprintf(f, "drive_url=%s\n", s_cloudDriveUrl.c_str());
+        fprintf(f, "verification_url=%s\n", s_cloudVerificationUrl.c_str());
+    }
     bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     ok = fclose(f) == 0 && ok;
     // Only a completely written file replaces the old one.

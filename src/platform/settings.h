@@ -16,6 +16,15 @@ extern bool s_isFullscreen;
 extern int s_savedWinW;  // last windowed size, 0 = none
 extern int s_savedWinH;
 
+// The cloud save's registration with Google and its endpoints ([Cloud]).
+// The id and secret have no built-in value: empty means the cloud save is
+// not configured and login says so instead of sending anything.
+extern std::string s_cloudClientId;
+extern std::string s_cloudClientSecret;
+extern std::string s_cloudOauthUrl;         // root of the device-code and token endpoints
+extern std::string s_cloudDriveUrl;         // root of the Drive v3 API
+extern std::string s_cloudVerificationUrl;  // shown when the device answer names none
+
 // The window whose size `saveSettings` records; null before it exists.
 extern SDL_Window* s_window;
 

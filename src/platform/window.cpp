@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "features/cloud_save.h"
 #include "features/updater.h"
 #include "midp/midi_synth.h"
 #include "platform/framebuffer.h"
@@ -176,10 +177,10 @@ bool Platform::init(int) {
     showOsdMessage(kWelcome);
 
     // The updater first: its init is libcurl's global set-up, which every
-    // network worker needs before its first request.
+    // network worker, the cloud save's start-up query included, needs before
+    // its first request.
     Updater::init();
-    // TODO: the cloud save's start-up (CloudSave::init) goes here, between
-    // the updater's init and its quiet release check.
+    CloudSave::init();
     Updater::checkAsync(false);
     return true;
 }
@@ -187,8 +188,7 @@ bool Platform::init(int) {
 // ---- shutdown
 
 void Platform::shutdown() {
-    // TODO: shut down the cloud save (CloudSave::shutdown) here, before the
-    // updater.
+    CloudSave::shutdown();
     Updater::shutdown();
     MidiSynth::shutdown();
     for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);

@@ -7,11 +7,18 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "features/loopback_server.h"
+#include "support/files.h"
 
 namespace zr {
 namespace {
@@ -178,6 +185,91 @@ TEST(HttpRequest, NoServerMeansStatusZero) {
     HttpResponse res = curlHttpRequest("GET", "http://127.0.0.1:" + std::to_string(port) + "/", {}, "");
     EXPECT_EQ(res.status, 0);
     EXPECT_EQ(curlHttpRequest("GET", "file:///etc/hostname", {}, "").status, 0);
+}
+
+// An https server on 127.0.0.1 with a self-signed certificate (the
+// openssl tool's test server, which answers every GET with a page).
+class SelfSignedServer {
+public:
+    SelfSignedServer() {
+        const std::string cert = (dir_.path / "cert.pem").string(), key = (dir_.path / "key.pem").string();
+        const std::string gen = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                                key + " -out " + cert + " >/dev/null 2>&1";
+        if (std::system(gen.c_str()) != 0) return;
+        port_ = freePort();
+        const std::string accept = "127.0.0.1:" + std::to_string(port_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
+                   cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it accepts connections (it may take a moment to start).
+        for (int i = 0; i < 2000 && !ready(); i++) SDL_Delay(5);
+    }
+    ~SelfSignedServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const {
+        if (pid_ <= 0) return false;
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(port_));
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    static int freePort() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        close(fd);
+        return ntohs(addr.sin_port);
+    }
+    test::TempDir dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+TEST(HttpRequest, UnverifiedCertificatesAreRefused) {
+    if (std::system("openssl version >/dev/null 2>&1") != 0) GTEST_SKIP() << "the openssl tool is not installed";
+    SelfSignedServer server;
+    ASSERT_TRUE(server.ready());
+    // The server itself works: without verification a client gets its page.
+    {
+        CURL* h = curl_easy_init();
+        std::string body;
+        curl_easy_setopt(h, CURLOPT_URL, server.url().c_str());
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, curlWriteCallback);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        long code = 0;
+        ASSERT_EQ(curl_easy_perform(h), CURLE_OK);
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        curl_easy_cleanup(h);
+        ASSERT_EQ(code, 200);
+    }
+    // Ours does not talk to a peer it cannot verify.
+    HttpResponse res = curlHttpRequest("GET", server.url(), {"Authorization: Bearer secret"}, "");
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.body, "");
 }
 
 TEST(Workers, RunAsyncRunsTheJobOnANamedDetachedThreadAndFreesIt) {

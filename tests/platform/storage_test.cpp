@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -164,6 +165,40 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
     s_window = nullptr;
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
+    // Untouched cloud settings leave the file as before (checked above);
+    // configured ones are written, read back whole, and the file that now
+    // holds the client secret is the owner's alone.
+    s_cloudClientId = "123-abc.apps.example.com";
+    s_cloudClientSecret = "GOCSPX-secret value";
+    s_cloudOauthUrl = "http://127.0.0.1:9/oauth";
+    saveSettings();
+    const std::string text = readText(file);
+    EXPECT_NE(text.find("[Cloud]\nclient_id=123-abc.apps.example.com\nclient_secret=GOCSPX-secret value\n"
+                        "oauth_url=http://127.0.0.1:9/oauth\ndrive_url=https://www.googleapis.com\n"
+                        "verification_url=https://www.google.com/device\n"),
+              std::string::npos)
+        << text;
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    resetSettingsToDefaults();
+    EXPECT_EQ(s_cloudClientId, "");
+    EXPECT_EQ(s_cloudOauthUrl, "https://oauth2.googleapis.com");
+    loadSettings();
+    EXPECT_EQ(s_cloudClientId, "123-abc.apps.example.com");
+    EXPECT_EQ(s_cloudClientSecret, "GOCSPX-secret value");
+    EXPECT_EQ(s_cloudOauthUrl, "http://127.0.0.1:9/oauth");
+    EXPECT_EQ(s_cloudDriveUrl, "https://www.googleapis.com");
+
+    // Empty endpoint lines keep the defaults; CRLF line ends are dropped.
+    load("client_id=abc\r\noauth_url=\ndrive_url=http://127.0.0.1:1\r\n");
+    EXPECT_EQ(s_cloudClientId, "abc");
+    EXPECT_EQ(s_cloudOauthUrl, "http://127.0.0.1:9/oauth");
+    EXPECT_EQ(s_cloudDriveUrl, "http://127.0.0.1:1");
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {

@@ -1,0 +1,337 @@
+// The Google account: the OAuth 2.0 device authorization flow, the token
+// file, lazy refresh of the access token, logout, and the shared cloud
+// state that the backup and the dialog read.
+//
+// Tokens are secrets: they are never logged or shown, and the token file is
+// readable by its owner only.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "features/cloud_internal.h"
+#include "features/net.h"
+#include "platform/platform.h"
+
+namespace zr {
+
+std::mutex s_cloudMutex;
+std::string s_refreshToken;
+std::string s_accessToken;
+int64_t s_tokenExpiryEpoch = 0;
+int s_state = kCloudDisconnected;
+std::string s_statusMessage;
+int s_statusMsgId = -1;
+DeviceCodeInfo s_deviceCode;
+std::string s_appFolderId;
+CloudBackupInfo s_cloudBackup;
+std::string s_pendingOsd;
+int s_pendingOsdRow = -1;
+std::atomic<bool> s_loginActive{false};
+std::atomic<bool> s_pendingVmReload{false};
+std::atomic<bool> s_modalActive{false};
+std::atomic<VM*> s_activeVm{nullptr};
+
+static const char kDriveScope[] = "https://www.googleapis.com/auth/drive.file";
+static const char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
+
+// Sleeps whole seconds, resuming after signal interruptions.
+static void sleepSeconds(int seconds) {
+    timespec left{seconds, 0};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+void (*s_cloudPollSleep)(int seconds) = sleepSeconds;
+
+static int64_t nowEpoch() { return int64_t(time(nullptr)); }
+
+void setCloudStatusLocked(int state, const std::string& text) {
+    s_state = state;
+    s_statusMessage = text;
+    s_statusMsgId = -1;
+}
+
+void setCloudStatusRowLocked(int state, int row) {
+    s_state = state;
+    s_statusMessage.clear();
+    s_statusMsgId = row;
+}
+
+// ---- workers
+
+static std::atomic<int> s_workersRunning{0};
+
+void runCloudWorker(std::function<void()> body) {
+    s_workersRunning++;
+    runAsync([body = std::move(body)] {
+        body();
+        s_workersRunning--;
+    });
+}
+
+int cloudWorkersRunning() { return s_workersRunning.load(); }
+
+// ---- token file
+
+std::string getAuthFilePath() { return Platform::getStorageDir() + "/cloud_auth.json"; }
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned mode) {
+    static std::atomic<unsigned> s_counter{0};
+    // A fresh name that must not exist yet: nothing planted there (a link
+    // to somewhere else, a leftover with looser permissions) is written to.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
+        tmp = path + "." + std::to_string(getpid()) + "." + std::to_string(s_counter++) + ".tmp";
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return false;
+    fchmod(fd, mode);  // exactly `mode`, whatever the umask
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+        remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Callers hold s_cloudMutex (or are alone, as at start-up).
+void saveTokensToFile() {
+    std::string text = "{\n";
+    text += "  \"refresh_token\": \"" + jsonEscape(s_refreshToken) + "\",\n";
+    text += "  \"access_token\": \"" + jsonEscape(s_accessToken) + "\",\n";
+    text += "  \"expires_at\": " + std::to_string(s_tokenExpiryEpoch) + "\n";
+    text += "}\n";
+    // A failure only loses persistence: the session stays logged in.
+    if (!writeFileAtomically(getAuthFilePath(), text, 0600))
+        printf("[CloudSave] Nao foi possivel gravar o arquivo de autenticacao.\n");
+}
+
+void loadTokensFromFile() {
+    std::ifstream in(getAuthFilePath(), std::ios::binary);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    s_refreshToken = extractJsonString(json, "refresh_token");
+    s_accessToken = extractJsonString(json, "access_token");
+    s_tokenExpiryEpoch = extractJsonInt(json, "expires_at", 0);
+}
+
+// ---- access tokens
+
+std::string currentAccessToken() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    return s_accessToken;
+}
+
+static bool clientConfigured() { return !s_cloudClientId.empty() && !s_cloudClientSecret.empty(); }
+
+bool ensureValidAccessToken() {
+    std::string refresh;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        if (s_refreshToken.empty()) return false;
+        if (!s_accessToken.empty() && nowEpoch() + 60 < s_tokenExpiryEpoch) return true;
+        refresh = s_refreshToken;
+    }
+    if (!clientConfigured()) return false;
+
+    const std::string body = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
+                             urlEncode(s_cloudClientSecret) + "&refresh_token=" + urlEncode(refresh) +
+                             "&grant_type=refresh_token";
+    const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, body);
+    if (res.status != 200) return false;
+    const std::string access = extractJsonString(res.body, "access_token");
+    if (access.empty()) return false;
+    const int expiresIn = extractJsonInt(res.body, "expires_in", 3600);
+
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    // A logout (or another account) while the request ran: the answer
+    // belongs to tokens that are gone.
+    if (s_refreshToken != refresh) return false;
+    s_accessToken = access;
+    s_tokenExpiryEpoch = nowEpoch() + expiresIn;
+    saveTokensToFile();
+    return true;
+}
+
+// ---- device flow
+
+// Each login gets a number; cancelling or starting another one moves it on,
+// so a worker still asleep from an older login cannot continue with the
+// newer login's running flag.
+static std::atomic<uint64_t> s_loginGeneration{0};
+
+static bool loginStillRunning(uint64_t generation) {
+    return s_loginActive && s_loginGeneration == generation;
+}
+
+// Ends the flow with `state` and `text` unless a newer login (or a cancel)
+// owns the state by now.
+static void finishLogin(uint64_t generation, int state, const std::string& text) {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    if (s_loginGeneration != generation) return;
+    setCloudStatusLocked(state, text);
+    s_loginActive = false;
+}
+
+static void deviceFlowWorker(uint64_t generation) {
+    const std::string codeBody = "client_id=" + urlEncode(s_cloudClientId) + "&scope=" + urlEncode(kDriveScope);
+    const HttpResponse code = curlHttpRequest("POST", s_cloudOauthUrl + "/device/code", {kFormContentType}, codeBody);
+    if (code.status != 200) {
+        finishLogin(generation, kCloudFailed, "Erro ao conectar com Google Cloud (" + std::to_string(code.status) + ")");
+        return;
+    }
+
+    DeviceCodeInfo info;
+    info.deviceCode = extractJsonString(code.body, "device_code");
+    info.userCode = extractJsonString(code.body, "user_code");
+    info.verificationUrl = extractJsonString(code.body, "verification_url");
+    info.interval = extractJsonInt(code.body, "interval", 5);
+    info.expiresIn = extractJsonInt(code.body, "expires_in", 1800);
+    if (info.verificationUrl.empty()) info.verificationUrl = s_cloudVerificationUrl;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        if (!loginStillRunning(generation)) return;
+        s_deviceCode = info;
+        setCloudStatusLocked(kCloudWaitingApproval, "Aguardando confirmacao em " + info.verificationUrl);
+    }
+
+    int pollInterval = info.interval > 5 ? info.interval : 5;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(info.expiresIn);
+    const std::string pollBody = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
+                                 urlEncode(s_cloudClientSecret) + "&device_code=" + urlEncode(info.deviceCode) +
+                                 "&grant_type=urn:ietf:params:oauth:grant-type:device_code";
+
+    for (;;) {
+        if (!loginStillRunning(generation) || std::chrono::steady_clock::now() >= deadline) break;
+        s_cloudPollSleep(pollInterval);
+        if (!loginStillRunning(generation)) break;
+
+        const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, pollBody);
+        if (res.status == 200) {
+            const std::string access = extractJsonString(res.body, "access_token");
+            const std::string refresh = extractJsonString(res.body, "refresh_token");
+            const int expiresIn = extractJsonInt(res.body, "expires_in", 3600);
+            if (access.empty() || refresh.empty()) continue;
+            {
+                std::lock_guard<std::mutex> lock(s_cloudMutex);
+                if (!loginStillRunning(generation)) return;  // cancelled while the answer came
+                s_accessToken = access;
+                s_refreshToken = refresh;
+                s_tokenExpiryEpoch = nowEpoch() + expiresIn;
+                saveTokensToFile();
+                setCloudStatusLocked(kCloudConnected, "Conectado ao Google Drive com sucesso!");
+                s_loginActive = false;
+                s_pendingOsd = "Google Drive conectado!";
+            }
+            CloudSave::queryCloudBackupAsync();
+            return;
+        }
+        const std::string error = extractJsonString(res.body, "error");
+        if (error == "authorization_pending") continue;
+        if (error == "slow_down") {
+            pollInterval += 2;
+            continue;
+        }
+        finishLogin(generation, kCloudFailed, "Autorizacao cancelada ou expirada.");
+        return;
+    }
+    // Expired, cancelled or shut down: back to disconnected without a
+    // message (a cancel has set that state already).
+    finishLogin(generation, kCloudDisconnected, "");
+}
+
+// ---- public account operations
+
+void CloudSave::init() {
+    bool loggedIn;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        loadTokensFromFile();
+        loggedIn = !s_refreshToken.empty();
+        setCloudStatusLocked(loggedIn ? kCloudConnected : kCloudDisconnected, "");
+    }
+    if (loggedIn) queryCloudBackupAsync();
+}
+
+void CloudSave::shutdown() {
+    s_loginActive = false;
+    s_modalActive = false;
+}
+
+void CloudSave::startLogin() {
+    if (s_loginActive.exchange(true)) return;
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    if (!clientConfigured()) {
+        // Nothing to send without the program's registration.
+        s_loginActive = false;
+        setCloudStatusLocked(kCloudFailed, "Google Drive nao configurado (client_id/client_secret em zr_settings.ini).");
+        return;
+    }
+    setCloudStatusLocked(kCloudRequestingCode, "Solicitando codigo de acesso ao Google...");
+    s_deviceCode = DeviceCodeInfo{};
+    const uint64_t generation = ++s_loginGeneration;
+    runCloudWorker([generation] { deviceFlowWorker(generation); });
+}
+
+void CloudSave::cancelLogin() {
+    s_loginActive = false;
+    s_loginGeneration++;
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    setCloudStatusLocked(kCloudDisconnected, "");
+}
+
+void CloudSave::logout() {
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        s_refreshToken.clear();
+        s_accessToken.clear();
+        s_tokenExpiryEpoch = 0;
+        s_appFolderId.clear();
+        s_cloudBackup = CloudBackupInfo{};
+        remove(getAuthFilePath().c_str());  // a missing file is fine
+        setCloudStatusLocked(kCloudDisconnected, "Conta desconectada.");
+    }
+    Platform::showOsdMessage("Conta Google Drive desconectada.");
+}
+
+bool CloudSave::isLoggedIn() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    return !s_refreshToken.empty();
+}
+
+int CloudSave::getState() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    return s_state;
+}
+
+std::string CloudSave::getStatusMessage() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    return s_statusMessage;
+}
+
+DeviceCodeInfo CloudSave::getDeviceCodeInfo() {
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    return s_deviceCode;
+}
+
+}  // namespace zr

@@ -1,0 +1,127 @@
+// The cloud-save dialog's behaviour: opening and closing, keys and clicks,
+// and the per-frame work (messages from the workers, the reset after a
+// restore). Its drawing lives in the platform layer (cloud_dialog_draw.cpp).
+// Everything here runs on the main thread.
+
+#include "features/cloud_internal.h"
+#include "platform/localization.h"
+#include "platform/platform.h"
+
+namespace zr {
+
+CloudRect s_cloudButtons[int(CloudButton::Count)];
+
+static bool isBusy(int state) { return state == kCloudUploading || state == kCloudRestoring; }
+
+// After a finished operation the dialog shows the resting page again.
+static void settleFinishedStateLocked() {
+    if (s_state == kCloudSucceeded || s_state == kCloudFailed)
+        s_state = s_refreshToken.empty() ? kCloudDisconnected : kCloudConnected;
+}
+
+void CloudSave::openModal(VM* vm) {
+    if (vm) s_activeVm = vm;
+    bool query;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        s_statusMessage.clear();
+        s_statusMsgId = -1;
+        settleFinishedStateLocked();
+        query = !s_refreshToken.empty() && !s_cloudBackup.exists;
+    }
+    s_modalActive = true;
+    if (query) queryCloudBackupAsync();
+}
+
+void CloudSave::closeModal() {
+    s_modalActive = false;
+    const int state = getState();
+    if (state == kCloudRequestingCode || state == kCloudWaitingApproval) {
+        cancelLogin();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    s_statusMessage.clear();
+    s_statusMsgId = -1;
+    settleFinishedStateLocked();
+}
+
+bool CloudSave::isModalActive() { return s_modalActive; }
+
+// The primary action: connect, upload, or confirm the restore.
+static void primaryAction(int state, bool loggedIn, VM* vm) {
+    if (state == kCloudDisconnected || state == kCloudFailed) CloudSave::startLogin();
+    else if (state == kCloudConfirmRestore) CloudSave::confirmRestore(vm);
+    else if (loggedIn && (state == kCloudConnected || state == kCloudSucceeded)) CloudSave::uploadBackupAsync();
+}
+
+static void backAction(int state) {
+    if (state == kCloudConfirmRestore) CloudSave::cancelRestore();
+    else CloudSave::closeModal();
+}
+
+bool CloudSave::handleInput(int keyCode, VM* vm) {
+    if (!s_modalActive) return false;
+    if (vm) s_activeVm = vm;
+    const int state = getState();
+    const bool loggedIn = isLoggedIn();
+    switch (keyCode) {
+    case -8: case -7: case 27:
+        backAction(state);
+        break;
+    case 13: case 32: case 53:
+        primaryAction(state, loggedIn, vm);
+        break;
+    case 49:  // '1'
+        // One operation at a time: a second upload while one runs would
+        // race it to create a second backup file.
+        if (isBusy(state)) break;
+        if (loggedIn) uploadBackupAsync();
+        else startLogin();
+        break;
+    case 50:  // '2'
+        if (loggedIn && !isBusy(state) && state != kCloudConfirmRestore) requestRestore();
+        break;
+    case 51:  // '3'
+        if (loggedIn) logout();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CloudSave::handleClick(int x, int y, VM* vm) {
+    if (!s_modalActive) return;
+    if (vm) s_activeVm = vm;
+    const int state = getState();
+    const bool loggedIn = isLoggedIn();
+    auto hit = [&](CloudButton b) { return s_cloudButtons[int(b)].contains(x, y); };
+    if (hit(CloudButton::Close) || hit(CloudButton::Cancel)) {
+        backAction(state);
+    } else if (hit(CloudButton::Action1)) {
+        primaryAction(state, loggedIn, vm);
+    } else if (hit(CloudButton::Action2)) {
+        if (loggedIn && state != kCloudConfirmRestore && !isBusy(state)) requestRestore();
+    } else if (hit(CloudButton::Action3)) {
+        if (loggedIn) logout();
+    }
+}
+
+void CloudSave::update(VM* vm) {
+    if (vm) s_activeVm = vm;
+    std::string osd;
+    int osdRow;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        osd.swap(s_pendingOsd);
+        osdRow = s_pendingOsdRow;
+        s_pendingOsdRow = -1;
+    }
+    if (osdRow >= 0) osd = translation(osdRow);
+    if (!osd.empty()) Platform::showOsdMessage(osd);
+    VM* active = s_activeVm;
+    if (active && s_pendingVmReload.exchange(false)) resetGameAfterRestore(*active);
+}
+
+}  // namespace zr

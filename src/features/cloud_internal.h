@@ -1,0 +1,101 @@
+// State and helpers shared by the cloud save's files (account, backup,
+// dialog) and its tests. Everything named s_ here is guarded by
+// s_cloudMutex, except the atomics, which workers read without it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "features/cloud_save.h"
+#include "platform/settings.h"
+
+namespace zr {
+
+extern std::mutex s_cloudMutex;
+extern std::string s_refreshToken;
+extern std::string s_accessToken;
+extern int64_t s_tokenExpiryEpoch;  // wall-clock seconds
+extern int s_state;
+extern std::string s_statusMessage;  // free text (Portuguese)
+extern int s_statusMsgId;            // row of s_translations shown instead; -1 none
+extern DeviceCodeInfo s_deviceCode;
+extern std::string s_appFolderId;
+extern CloudBackupInfo s_cloudBackup;
+// An on-screen message a worker asks for, as text or as a row of
+// s_translations (-1: none); the main thread shows it in CloudSave::update,
+// in the language current then (the message line and the language are the
+// main thread's).
+extern std::string s_pendingOsd;
+extern int s_pendingOsdRow;
+
+extern std::atomic<bool> s_loginActive;
+extern std::atomic<bool> s_pendingVmReload;
+extern std::atomic<bool> s_modalActive;
+// The VM last given to a dialog function or to update; workers read it for
+// the record-store directory.
+extern std::atomic<VM*> s_activeVm;
+
+// The device-flow worker's sleep between polls; tests replace it.
+extern void (*s_cloudPollSleep)(int seconds);
+
+// Sets state and free status text (row cleared); call with s_cloudMutex held.
+void setCloudStatusLocked(int state, const std::string& text);
+// Sets state and a status row of s_translations (free text cleared).
+void setCloudStatusRowLocked(int state, int row);
+
+// Workers started through here are counted, so tests (and shutdown) can tell
+// when none is left running.
+void runCloudWorker(std::function<void()> body);
+int cloudWorkersRunning();
+
+// A button rectangle of the last drawing of the dialog (output pixels);
+// edges count as inside.
+struct CloudRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool shown = false;
+    bool contains(int px, int py) const { return shown && px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+enum class CloudButton { Close = 0, Cancel, Action1, Action2, Action3, Count };
+// Written by drawModal, read by handleClick; main thread only.
+extern CloudRect s_cloudButtons[int(CloudButton::Count)];
+
+// ---- account
+bool ensureValidAccessToken();
+// Under the lock: a copy of the access token for a request.
+std::string currentAccessToken();
+void loadTokensFromFile();
+void saveTokensToFile();
+std::string getAuthFilePath();
+
+// ---- backup
+std::string getOrCreateAppFolder();
+// The package of every record store in `rmsDir`, with the summary given or
+// made from the same files.
+std::string buildBackupPackage(const std::string& rmsDir, const std::string& date);
+std::string buildBackupPackage(const std::string& rmsDir, const std::string& date, const std::string& summary);
+// Of the active VM's record-store directory, or of `rmsDir`.
+std::string getLocalSavesSummary();
+std::string getLocalSavesSummary(const std::string& rmsDir);
+std::string getLocalSavesDate();
+std::string getLocalSavesDate(const std::string& rmsDir);
+// Now, as local "%Y-%m-%d %H:%M".
+std::string currentLocalDate();
+int64_t portableTimegm(int year, int month, int day, int hour, int minute, int second);
+// True for a name restore may write: a plain ".rms" file name.
+bool isSafeRestoreName(const std::string& name);
+// Writes `bytes` to `path` through a temporary file beside it that is
+// renamed over it, with the given mode; false (old file intact) on failure.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned mode);
+// The directories a restore writes to: the VM's record-store directory
+// (created), the data directory's "rms" when it exists and differs, then
+// the development layouts under the working directory that exist.
+std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir);
+// The reset of the running game after a restore (main thread; takes the
+// VM's global lock itself).
+void resetGameAfterRestore(VM& vm);
+
+}  // namespace zr

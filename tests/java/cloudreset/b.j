@@ -1,0 +1,8 @@
+; The player.
+.class public b
+.super java/lang/Object
+.method public <init>()V
+    aload_0
+    invokespecial java/lang/Object/<init>()V
+    return
+.end method
