@@ -208,8 +208,8 @@ int reportProgress(void*, curl_off_t total, curl_off_t now, curl_off_t, curl_off
 }
 
 void failDownloadLocked(const char* status, const char* osd) {
-    s_state = kUpdateFailed;
-    s_statusMessage = status;
+    s_updateState = kUpdateFailed;
+    s_updateStatus = status;
     queueOsdLocked(osd);
 }
 
@@ -257,7 +257,7 @@ void* downloadThread(void* arg) {
             return nullptr;
         }
         s_downloadProgress = 1.0f;
-        s_statusMessage = "Download concluido! Aplicando...";
+        s_updateStatus = "Download concluido! Aplicando...";
         info = s_releaseInfo;
         info.assetName = job->assetName;
     }
@@ -267,8 +267,8 @@ void* downloadThread(void* arg) {
     const Install result = installDownload(info);
     std::lock_guard<std::mutex> lock(s_updaterMutex);
     if (result == Install::Done) {
-        s_state = kUpdateInstalled;
-        s_statusMessage = "Atualizacao concluida! Reinicie o aplicativo.";
+        s_updateState = kUpdateInstalled;
+        s_updateStatus = "Atualizacao concluida! Reinicie o aplicativo.";
         queueOsdLocked("Atualizado! Reinicie o aplicativo.");
     } else if (result == Install::WriteFailed) {
         failDownloadLocked(installFailureText(result), "Falha ao gravar atualizacao.");
@@ -302,11 +302,11 @@ void Updater::startDownload() {
             boot_log("[Updater] Endereco de download recusado: %s\n", s_releaseInfo.downloadUrl.c_str());
             failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");
         } else {
-            s_state = kUpdateDownloading;
+            s_updateState = kUpdateDownloading;
             s_downloadProgress = 0.0f;
             s_downloadedBytes = 0;
             s_totalBytes = s_releaseInfo.size;
-            s_statusMessage = "Baixando atualizacao: " + s_releaseInfo.assetName;
+            s_updateStatus = "Baixando atualizacao: " + s_releaseInfo.assetName;
             job.reset(new DownloadJob{s_releaseInfo.downloadUrl, s_releaseInfo.assetName});
         }
     }

@@ -33,8 +33,8 @@
 namespace zr {
 
 std::mutex s_updaterMutex;
-int s_state = kUpdateIdle;
-std::string s_statusMessage;
+int s_updateState = kUpdateIdle;
+std::string s_updateStatus;
 UpdateReleaseInfo s_releaseInfo;
 std::atomic<bool> s_promptActive{false};
 std::atomic<float> s_downloadProgress{0.0f};
@@ -145,7 +145,7 @@ void Updater::init() {
     curl_global_init(CURL_GLOBAL_ALL);
     std::lock_guard<std::mutex> lock(s_updaterMutex);
     s_promptActive = false;
-    s_state = kUpdateIdle;
+    s_updateState = kUpdateIdle;
 }
 
 void Updater::shutdown() {
@@ -162,12 +162,12 @@ std::string Updater::getLocalVersion() { return kLocalVersion; }
 
 int Updater::getState() {
     std::lock_guard<std::mutex> lock(s_updaterMutex);
-    return s_state;
+    return s_updateState;
 }
 
 std::string Updater::getStatusMessage() {
     std::lock_guard<std::mutex> lock(s_updaterMutex);
-    return s_statusMessage;
+    return s_updateStatus;
 }
 
 bool Updater::isPromptActive() { return s_promptActive; }
@@ -184,9 +184,9 @@ UpdateReleaseInfo Updater::getReleaseInfo() {
 
 void setUpdaterStateForTest(int state, const UpdateReleaseInfo& info, bool prompt) {
     std::lock_guard<std::mutex> lock(s_updaterMutex);
-    s_state = state;
+    s_updateState = state;
     s_releaseInfo = info;
-    s_statusMessage.clear();
+    s_updateStatus.clear();
     s_pendingOsd.clear();
     s_promptActive = prompt;
     s_dialogRects = UpdateDialogRects{};
@@ -305,16 +305,16 @@ std::string fetchRelease(const std::string& url, long* status) {
 }
 
 void reportUpToDateLocked(bool manual) {
-    s_state = kUpdateUpToDate;
-    s_statusMessage = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
+    s_updateState = kUpdateUpToDate;
+    s_updateStatus = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
     if (manual) queueOsdLocked(std::string("Jogo atualizado (") + kLocalVersion + ").\nNenhuma versao nova encontrada.");
 }
 
 void reportBadReleaseLocked(bool manual) {
-    s_state = kUpdateCheckFailed;
-    s_statusMessage = "Falha ao processar dados de release.";
+    s_updateState = kUpdateCheckFailed;
+    s_updateStatus = "Falha ao processar dados de release.";
     // A failed check must not tell the player the game is up to date.
-    if (manual) queueOsdLocked(s_statusMessage);
+    if (manual) queueOsdLocked(s_updateStatus);
 }
 
 void* checkThread(void* arg) {
@@ -324,8 +324,8 @@ void* checkThread(void* arg) {
 
     std::lock_guard<std::mutex> lock(s_updaterMutex);
     if (body.empty()) {
-        s_state = kUpdateCheckFailed;
-        s_statusMessage = "Nao foi possivel conectar ao GitHub.";
+        s_updateState = kUpdateCheckFailed;
+        s_updateStatus = "Nao foi possivel conectar ao GitHub.";
         if (job->manual) queueOsdLocked("Atualizacao: Sem conexao com a internet.");
         return nullptr;
     }
@@ -354,8 +354,8 @@ void* checkThread(void* arg) {
         reportUpToDateLocked(job->manual);
         return nullptr;
     }
-    s_state = kUpdateAvailable;
-    s_statusMessage = "Nova versao disponivel: " + tag;
+    s_updateState = kUpdateAvailable;
+    s_updateStatus = "Nova versao disponivel: " + tag;
     s_promptActive = true;
     queueOsdLocked("Nova versao " + tag + " disponivel!");
     return nullptr;
@@ -367,7 +367,7 @@ void Updater::checkAsync(bool manual) {
     std::string url;
     {
         std::lock_guard<std::mutex> lock(s_updaterMutex);
-        if (s_state == kUpdateChecking || s_state == kUpdateDownloading) {
+        if (s_updateState == kUpdateChecking || s_updateState == kUpdateDownloading) {
             if (manual) queueOsdLocked("Verificacao de atualizacao ja em andamento...");
             url.clear();
         } else {
@@ -380,9 +380,9 @@ void Updater::checkAsync(bool manual) {
                 if (manual) queueOsdLocked("Verificacao de atualizacao desativada.");
                 url.clear();
             } else {
-                s_state = kUpdateChecking;
-                s_statusMessage = "Verificando atualizacoes no GitHub...";
-                if (manual) queueOsdLocked(s_statusMessage);
+                s_updateState = kUpdateChecking;
+                s_updateStatus = "Verificando atualizacoes no GitHub...";
+                if (manual) queueOsdLocked(s_updateStatus);
             }
         }
     }
@@ -393,8 +393,8 @@ void Updater::checkAsync(bool manual) {
     if (!startUpdaterThread("ZR_CheckUpdate", checkThread, job)) {
         delete job;
         std::lock_guard<std::mutex> lock(s_updaterMutex);
-        s_state = kUpdateCheckFailed;
-        s_statusMessage = "Nao foi possivel conectar ao GitHub.";
+        s_updateState = kUpdateCheckFailed;
+        s_updateStatus = "Nao foi possivel conectar ao GitHub.";
     }
 }
 
@@ -419,7 +419,7 @@ void Updater::dismissPrompt() {
     s_promptActive = false;
     s_dialogRects = UpdateDialogRects{};
     std::lock_guard<std::mutex> lock(s_updaterMutex);
-    if (s_state == kUpdateAvailable || s_state == kUpdateCheckFailed) s_state = kUpdateIdle;
+    if (s_updateState == kUpdateAvailable || s_updateState == kUpdateCheckFailed) s_updateState = kUpdateIdle;
 }
 
 void Updater::handleInput(int code) {

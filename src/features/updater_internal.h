@@ -14,10 +14,10 @@
 
 namespace zr {
 
-// Guards s_state, s_statusMessage, s_releaseInfo and the queued messages.
+// Guards s_updateState, s_updateStatus, s_releaseInfo and the queued messages.
 extern std::mutex s_updaterMutex;
-extern int s_state;
-extern std::string s_statusMessage;
+extern int s_updateState;
+extern std::string s_updateStatus;
 extern UpdateReleaseInfo s_releaseInfo;
 extern std::atomic<bool> s_promptActive;
 extern std::atomic<float> s_downloadProgress;
