@@ -191,14 +191,16 @@ int Platform::getTextWidth(const std::string& text, int size, int advance) {
     if (text.empty()) return 0;
     if (!s_uiFont.ready && s_renderer) initTtfFont(s_renderer);
     if (s_uiFont.ready) {
-        const float scale = float(size) / s_uiFont.pixelHeight;
-        double width = 0;
+        // Summed in atlas pixels and scaled once: a width that comes out
+        // whole stays whole, where a rounded per-glyph scale would land just
+        // past it and the ceiling would add a pixel.
+        double advance = 0;
         for (size_t i = 0; i < text.size();) {
             const uint32_t cp = nextCodePoint(text, i);
-            if (cp == 32) width += kSpaceAdvance * scale;
-            else if (cp >= 33 && cp <= 255) width += s_uiFont.glyphs[cp - kFirstGlyph].xadvance * scale;
+            if (cp == 32) advance += kSpaceAdvance;
+            else if (cp >= 33 && cp <= 255) advance += s_uiFont.glyphs[cp - kFirstGlyph].xadvance;
         }
-        return int(std::ceil(width));
+        return int(std::ceil(advance * size / s_uiFont.pixelHeight));
     }
     const int step = advance >= 1 ? advance : size;
     return size + int(text.size() - 1) * step;

@@ -157,6 +157,35 @@ TEST_F(TextTest, TrueTypeTextIsMeasuredAndPlacedFromTheAtlas) {
     EXPECT_TRUE(s_uiFont.ready);
 }
 
+TEST_F(TextTest, TrueTypeWidthsThatComeOutWholeAreNotRoundedUp) {
+    installFont();
+    start();
+    ASSERT_GT(Platform::getTextWidth("A", 48, 0), 0);
+    ASSERT_TRUE(s_uiFont.ready);
+    // Spaces are 14 atlas pixels whatever the font: the widths are exact.
+    struct Case {
+        const char* text;
+        int size, width;
+    };
+    const Case cases[] = {
+        {"   ", 16, 14},     // 42 x 16 / 48
+        {"   ", 32, 28},     // 42 x 32 / 48
+        {"      ", 40, 70},  // 84 x 40 / 48
+        {" ", 24, 7},        // 14 x 24 / 48
+        {"   ", 20, 18},     // 17.5, up
+        {" ", 10, 3},        // 2.92, up
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::getTextWidth(c.text, c.size, 0), c.width) << '"' << c.text << "\" at " << c.size;
+
+    // Glyphs and spaces together: the sum of the advances, scaled once.
+    const BakedGlyph& a = s_uiFont.glyphs['A' - 32];
+    for (int size : {12, 16, 20, 32, 40})
+        EXPECT_EQ(Platform::getTextWidth("A A", size, 0),
+                  int(std::ceil((double(a.xadvance) * 2 + 14) * size / 48.0)))
+            << size;
+}
+
 // A grid font whose cell (col, row) is one flat colour, 4 x 6 pixels.
 uint32_t cellColour(int col, int row) { return 0xFF000000u | uint32_t(col * 16 + 8) << 16 | uint32_t(row * 40 + 10) << 8 | 200; }
 
