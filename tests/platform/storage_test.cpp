@@ -280,7 +280,23 @@ TEST_F(AssetTest, ZeroLengthFilesAreAbsent) {
 
 TEST_F(AssetTest, AbsoluteNamesAreFound) {
     writeText("abs/file.txt", "absolute");
-    EXPECT_EQ(asText(Platform::readAsset((tmp.path / "abs/file.txt").string())), "absolute");
+    const std::string absolute = (tmp.path / "abs/file.txt").string();
+    EXPECT_EQ(asText(Platform::readAsset(absolute)), "absolute");
+    // The name without its leading '/', under the working directory and
+    // the usual prefixes, still comes before the file at the absolute path.
+    struct Case {
+        std::string relative;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"assets/" + absolute.substr(1), "under assets"},
+        {absolute.substr(1), "under the working directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        writeText(c.relative, c.text);
+        EXPECT_EQ(asText(Platform::readAsset(absolute)), c.text);
+    }
     // A directory is not an asset.
     fs::create_directories("dir.class");
     EXPECT_TRUE(Platform::readAsset("dir.class").empty());
