@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -199,6 +200,45 @@ TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
     EXPECT_EQ(s_cloudClientId, "abc");
     EXPECT_EQ(s_cloudOauthUrl, "http://127.0.0.1:9/oauth");
     EXPECT_EQ(s_cloudDriveUrl, "http://127.0.0.1:1");
+}
+
+// Whatever sits where the temporary file goes, the settings file comes out
+// as a new file of the owner's alone, and nothing outside it is touched.
+TEST_F(SettingsTest, LeftoverTemporaryFileNeitherLeaksNorRedirects) {
+    s_cloudClientSecret = "GOCSPX-secret";
+    const fs::path tmpFile = file.string() + ".tmp";
+    const fs::path elsewhere = tmp.path / "elsewhere.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a readable leftover",
+         [&] {
+             writeText(tmpFile, "stale");
+             fs::permissions(tmpFile, fs::perms(0644));
+         }},
+        {"a link to another file",
+         [&] {
+             writeText(elsewhere, "not settings");
+             fs::permissions(elsewhere, fs::perms(0644));
+             fs::create_symlink(elsewhere, tmpFile);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        fs::create_directories(file.parent_path());
+        c.plant();
+        saveSettings();
+        EXPECT_NE(readText(file).find("client_secret=GOCSPX-secret\n"), std::string::npos);
+        EXPECT_FALSE(fs::is_symlink(file));
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmpFile)));
+    }
+    EXPECT_EQ(readText(elsewhere), "not settings");
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
