@@ -114,7 +114,10 @@ void saveSettings() {
     const std::string path = settingsPath();
     const std::string tmp = path + ".tmp";
     // The file may hold the cloud client secret: only the owner reads it.
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // A leftover temporary file would keep its own mode and a link there
+    // would send the secret elsewhere, so the file is always a new one.
+    unlink(tmp.c_str());
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     FILE* f = fdopen(fd, "w");
     if (!f) {

@@ -92,13 +92,14 @@ std::vector<uint8_t> Platform::readAsset(const std::string& name) {
     }
 
     std::vector<std::string> candidates;
-    // A data directory given as an absolute path must still be found: the
-    // name as given comes first, then the usual search.
-    if (name[0] == '/') candidates.push_back(name);
     candidates.push_back(path);
     if (startsWith(path, "./")) candidates.push_back(path.substr(2));
     for (const char* prefix : {"assets/", "../assets/", "reference/extracted/", "../reference/extracted/", "../"})
         candidates.push_back(prefix + path);
+    // A data directory given as an absolute path must still be found, but
+    // only once the usual search, which reads "/a/b" as "a/b" under the
+    // working directory, has found nothing.
+    if (name[0] == '/') candidates.push_back(name);
     for (const std::string& candidate : candidates)
         if (SDL_RWops* rw = openFile(candidate)) return readAll(rw);
     return {};

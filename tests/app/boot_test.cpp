@@ -58,6 +58,21 @@ int heroColumn(int ty) {
     return -1;
 }
 
+// A data directory holding the boot fixtures' classes and a manifest whose
+// "Boot-Mode" picks how the MIDlet misbehaves.
+std::string fixtureData(const fs::path& cwd, const std::string& mode) {
+    const fs::path data = cwd / "data";
+    fs::copy(fs::path(ZR_JAVA_OUT) / "app", data, fs::copy_options::recursive);
+    writeText(data / "META-INF/MANIFEST.MF", "MIDlet-Name: Boot\nBoot-Mode: " + mode + "\n");
+    return data.string();
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
 }  // namespace
 
 TEST(Boot, DataDirectoryChoice) {
@@ -83,6 +98,60 @@ TEST(Boot, MissingMidletIsFatal) {
     char* argv[] = {prog, dir, nullptr};
     fs::create_directory("empty-data");
     EXPECT_EXIT(runGame(2, argv), ::testing::ExitedWithCode(2), "classe não encontrada: rpg/RPGQuest");
+}
+
+// An exception out of startApp ends the boot with 1 and the exact message;
+// the frame loop never starts.
+TEST(Boot, JavaExceptionDuringStartupEndsWithOne) {
+    TempCwd cwd;
+    std::string data = fixtureData(cwd.dir, "startApp-throws");
+    char prog[] = "ember_saga";
+    char* argv[] = {prog, data.data(), nullptr};
+    EXPECT_EXIT(_exit(runGame(2, argv)), ::testing::ExitedWithCode(1), "");
+    const std::string log = readText(cwd.dir / "ember_saga.log");
+    EXPECT_NE(log.find("[Init] <init>() concluído com sucesso.\n[Init] Chamando startApp()...\n"
+                       "[Init] Exceção Java durante inicialização: java.lang.IllegalStateException: no save slot\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("startApp() finalizou"), std::string::npos);
+    EXPECT_EQ(log.find("[Game]"), std::string::npos);
+}
+
+// Exceptions out of the serial callback and out of paint are logged with an
+// empty stack (the frames are gone by then) and the loop goes on; a callback
+// that queues itself again runs once per frame instead of looping in one.
+TEST(Boot, FrameLoopSurvivesJavaExceptions) {
+    TempCwd cwd;
+    std::string data = fixtureData(cwd.dir, "paint-throws");
+    const fs::path logPath = cwd.dir / "ember_saga.log";
+    const std::string paintFailed =
+        "[paint] Exceção: java.lang.RuntimeException: paint failed\n[Stack Trace] (Nenhuma pilha ativa)\n";
+    char prog[] = "ember_saga";
+    char* argv[] = {prog, data.data(), nullptr};
+    EXPECT_EXIT(
+        {
+            std::thread closer([&] {
+                // A frame stuck in the callback would never read the close:
+                // give up instead of hanging.
+                for (int i = 0; i < 800 && countOf(readText(logPath), paintFailed) < 3; i++)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                if (countOf(readText(logPath), paintFailed) < 3) _exit(99);
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            });
+            const int status = runGame(2, argv);
+            closer.join();
+            _exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = readText(logPath);
+    EXPECT_EQ(countOf(log, "[serialRunnable] Exceção: java.lang.RuntimeException: serial failed\n"
+                           "[Stack Trace] (Nenhuma pilha ativa)\n"),
+              1u)
+        << log;
+    EXPECT_GE(countOf(log, paintFailed), 3u);
+    EXPECT_NE(log.find("[Game] Encerrando graciosamente...\n"), std::string::npos);
 }
 
 // The demo boots, the title gives way to the map on Return, holding Right

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -201,6 +202,45 @@ TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
     EXPECT_EQ(s_cloudDriveUrl, "http://127.0.0.1:1");
 }
 
+// Whatever sits where the temporary file goes, the settings file comes out
+// as a new file of the owner's alone, and nothing outside it is touched.
+TEST_F(SettingsTest, LeftoverTemporaryFileNeitherLeaksNorRedirects) {
+    s_cloudClientSecret = "GOCSPX-secret";
+    const fs::path tmpFile = file.string() + ".tmp";
+    const fs::path elsewhere = tmp.path / "elsewhere.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a readable leftover",
+         [&] {
+             writeText(tmpFile, "stale");
+             fs::permissions(tmpFile, fs::perms(0644));
+         }},
+        {"a link to another file",
+         [&] {
+             writeText(elsewhere, "not settings");
+             fs::permissions(elsewhere, fs::perms(0644));
+             fs::create_symlink(elsewhere, tmpFile);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        fs::create_directories(file.parent_path());
+        c.plant();
+        saveSettings();
+        EXPECT_NE(readText(file).find("client_secret=GOCSPX-secret\n"), std::string::npos);
+        EXPECT_FALSE(fs::is_symlink(file));
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmpFile)));
+    }
+    EXPECT_EQ(readText(elsewhere), "not settings");
+}
+
 TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
     s_bezelMode = 1;
     saveSettings();
@@ -280,7 +320,23 @@ TEST_F(AssetTest, ZeroLengthFilesAreAbsent) {
 
 TEST_F(AssetTest, AbsoluteNamesAreFound) {
     writeText("abs/file.txt", "absolute");
-    EXPECT_EQ(asText(Platform::readAsset((tmp.path / "abs/file.txt").string())), "absolute");
+    const std::string absolute = (tmp.path / "abs/file.txt").string();
+    EXPECT_EQ(asText(Platform::readAsset(absolute)), "absolute");
+    // The name without its leading '/', under the working directory and
+    // the usual prefixes, still comes before the file at the absolute path.
+    struct Case {
+        std::string relative;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"assets/" + absolute.substr(1), "under assets"},
+        {absolute.substr(1), "under the working directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        writeText(c.relative, c.text);
+        EXPECT_EQ(asText(Platform::readAsset(absolute)), c.text);
+    }
     // A directory is not an asset.
     fs::create_directories("dir.class");
     EXPECT_TRUE(Platform::readAsset("dir.class").empty());
