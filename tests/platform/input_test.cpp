@@ -687,3 +687,34 @@ TEST_F(InputTest, OpenDialogsTakeAllInputInPriorityOrder) {
     // nothing either, since their press went to a dialog.
     EXPECT_TRUE(take().empty());
 }
+
+// Turning the overlay off with another finger still on a key: the finger is
+// forgotten, so its key is released then, or the game would keep it held.
+// '#' and the potion key act once on touch and have nothing to release.
+TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
+    s_touchOverlayEnabled = true;
+    const TouchButtonDef toggle = overlayButton(-999), k5 = overlayButton(53), k7 = overlayButton(55),
+                         next = overlayButton(35);
+    int w = 0, h = 0;
+    getOutputSize(w, h);
+    const GamepadLayout l = calculateLayout(w, h);
+    finger(SDL_FINGERDOWN, 1, k5.x, k5.y);
+    finger(SDL_FINGERDOWN, 2, k7.x, k7.y);
+    finger(SDL_FINGERDOWN, 3, l.dpadX, l.dpadY - l.dpadRadius / 2);
+    finger(SDL_FINGERDOWN, 4, next.x, next.y);
+    frame(1000);
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), P(55), P(-1), P(35), Rl(35)}));
+
+    finger(SDL_FINGERDOWN, 5, toggle.x, toggle.y);
+    frame(1030);
+    EXPECT_FALSE(s_touchOverlayEnabled);
+    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(-1), Rl(53), Rl(55)}));
+
+    // The forgotten fingers going up later send nothing more.
+    finger(SDL_FINGERUP, 1, k5.x, k5.y);
+    finger(SDL_FINGERUP, 2, k7.x, k7.y);
+    frame(1060);
+    EXPECT_TRUE(take().empty());
+}
+
