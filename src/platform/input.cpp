@@ -561,6 +561,15 @@ static bool toGame(const SDL_Event& e, VM& vm) {
     return true;
 }
 
+// Events that are no one's input: a controller plugged in or pulled out and
+// a new window size. An open dialog must not swallow them, or the pad would
+// stay unopened (no input at all from it, the dialog's included) and the
+// size unsaved.
+static bool isBookkeeping(const SDL_Event& e) {
+    return e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED ||
+           e.type == SDL_WINDOWEVENT;
+}
+
 // The host's own direction repeat: a first repeat after 160 ms, then at
 // most one per frame and never closer than 40 ms.
 static void repeatHeldDirection(VM& vm) {
@@ -595,7 +604,8 @@ bool Platform::pollEvents(VM& vm) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (ModalDialogHooks* dialog = activeDialog()) {
-            toDialog(*dialog, e, vm);
+            if (isBookkeeping(e)) toGame(e, vm);
+            else toDialog(*dialog, e, vm);
             continue;
         }
         if (!toGame(e, vm)) return false;  // the rest stays queued

@@ -718,3 +718,29 @@ TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
     EXPECT_TRUE(take().empty());
 }
 
+// Plugging a controller in, pulling it out or resizing the window while a
+// dialog is open is not input for the dialog: the controller is opened (or
+// closed) and the size is kept all the same.
+TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
+    s_modalDialogs[2].isActive = [] { return true; };
+    s_modalDialogs[2].handleInput = [](int, VM*) {};
+    s_modalDialogs[2].handleClick = [](int, int, VM*) {};
+    {
+        VirtualPad pad;
+        frame();
+        EXPECT_EQ(s_controllers.size(), 1u);
+        pad.detach();
+        frame();
+        EXPECT_TRUE(s_controllers.empty());
+    }
+    SDL_SetWindowSize(s_window, 1000, 700);
+    frame();
+    EXPECT_EQ(s_savedWinW, 1000);
+    EXPECT_EQ(s_savedWinH, 700);
+    // A window close is still the dialog's to drop.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(take().empty());
+}
