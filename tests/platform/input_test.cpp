@@ -857,3 +857,30 @@ TEST(DialogKeys, EveryKeyAndButtonPerDialog) {
         EXPECT_EQ(dialogButtonCode(M, b.b), b.cheats) << int(b.b);
     }
 }
+
+// The left stick's dead zone and diagonals: beyond 12000 on either axis;
+// the x axis wins only when it is strictly the larger; the D-pad wins over
+// the stick.
+TEST_F(InputTest, StickDirectionThresholds) {
+    VirtualPad pad;
+    frame();
+    ASSERT_EQ(s_controllers.size(), 1u);
+    const struct {
+        Sint16 x, y;
+        bool dpadUp;
+        int want;
+    } cases[] = {
+        {0, 0, false, 0},           {12000, 0, false, 0},        {0, -12000, false, 0},
+        {12001, 0, false, -4},      {-12001, 0, false, -3},      {0, 12001, false, -2},
+        {0, -32768, false, -1},     {20000, -20000, false, -1},  {20000, 19999, false, -4},
+        {5000, 13000, false, -2},   {13000, -12999, false, -4},  {-32768, 32767, false, -3},
+        {30000, 0, true, -1},       {0, 0, true, -1},
+    };
+    for (const auto& c : cases) {
+        VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, c.x);
+        VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTY, c.y);
+        VirtualPad::set(SDL_CONTROLLER_BUTTON_DPAD_UP, c.dpadUp);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(getGamepadHeldDirection(), c.want) << c.x << "," << c.y << (c.dpadUp ? " with D-pad up" : "");
+    }
+}
