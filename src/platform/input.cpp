@@ -424,6 +424,9 @@ static void axisMotion(const SDL_ControllerAxisEvent& a, VM& vm) {
 
 // ---- touch
 
+// Codes that act once on touch and have nothing to release.
+static bool releasable(int code) { return code != 0 && code != -101 && code != 35; }
+
 static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
     int w = 0, h = 0;
     if (!getOutputSize(w, h)) return;
@@ -435,7 +438,15 @@ static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
             if (s_activeDirection != 0) sendKeyReleased(vm, s_activeDirection);
             s_activeDirection = 0;
             s_touchHeldDirection = 0;
+            // Fingers still on keys are forgotten, so their lifting will
+            // release nothing: the keys go up now or stay held in the game.
+            std::vector<int> held;
+            for (const ActiveFinger& a : s_activeFingers)
+                if (releasable(a.keyCode) && !isDirection(a.keyCode) &&
+                    std::find(held.begin(), held.end(), a.keyCode) == held.end())
+                    held.push_back(a.keyCode);
             s_activeFingers.clear();
+            for (int code : held) sendKeyReleased(vm, code);
         }
         Platform::rumble(0.2f, 40);
         return;
@@ -454,9 +465,6 @@ static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
         sendKeyPressed(vm, code);
     }
 }
-
-// Codes that act once on touch and have nothing to release.
-static bool releasable(int code) { return code != 0 && code != -101 && code != 35; }
 
 static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
     auto it = std::find_if(s_activeFingers.begin(), s_activeFingers.end(),
@@ -553,6 +561,15 @@ static bool toGame(const SDL_Event& e, VM& vm) {
     return true;
 }
 
+// Events that are no one's input: a controller plugged in or pulled out and
+// a new window size. An open dialog must not swallow them, or the pad would
+// stay unopened (no input at all from it, the dialog's included) and the
+// size unsaved.
+static bool isBookkeeping(const SDL_Event& e) {
+    return e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED ||
+           e.type == SDL_WINDOWEVENT;
+}
+
 // The host's own direction repeat: a first repeat after 160 ms, then at
 // most one per frame and never closer than 40 ms.
 static void repeatHeldDirection(VM& vm) {
@@ -587,7 +604,8 @@ bool Platform::pollEvents(VM& vm) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (ModalDialogHooks* dialog = activeDialog()) {
-            toDialog(*dialog, e, vm);
+            if (isBookkeeping(e)) toGame(e, vm);
+            else toDialog(*dialog, e, vm);
             continue;
         }
         if (!toGame(e, vm)) return false;  // the rest stays queued

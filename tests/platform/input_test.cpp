@@ -687,3 +687,87 @@ TEST_F(InputTest, OpenDialogsTakeAllInputInPriorityOrder) {
     // nothing either, since their press went to a dialog.
     EXPECT_TRUE(take().empty());
 }
+
+// Turning the overlay off with another finger still on a key: the finger is
+// forgotten, so its key is released then, or the game would keep it held.
+// '#' and the potion key act once on touch and have nothing to release.
+TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
+    s_touchOverlayEnabled = true;
+    const TouchButtonDef toggle = overlayButton(-999), k5 = overlayButton(53), k7 = overlayButton(55),
+                         next = overlayButton(35);
+    int w = 0, h = 0;
+    getOutputSize(w, h);
+    const GamepadLayout l = calculateLayout(w, h);
+    finger(SDL_FINGERDOWN, 1, k5.x, k5.y);
+    finger(SDL_FINGERDOWN, 2, k7.x, k7.y);
+    finger(SDL_FINGERDOWN, 3, l.dpadX, l.dpadY - l.dpadRadius / 2);
+    finger(SDL_FINGERDOWN, 4, next.x, next.y);
+    frame(1000);
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), P(55), P(-1), P(35), Rl(35)}));
+
+    finger(SDL_FINGERDOWN, 5, toggle.x, toggle.y);
+    frame(1030);
+    EXPECT_FALSE(s_touchOverlayEnabled);
+    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(-1), Rl(53), Rl(55)}));
+
+    // The forgotten fingers going up later send nothing more.
+    finger(SDL_FINGERUP, 1, k5.x, k5.y);
+    finger(SDL_FINGERUP, 2, k7.x, k7.y);
+    frame(1060);
+    EXPECT_TRUE(take().empty());
+}
+
+// Plugging a controller in, pulling it out or resizing the window while a
+// dialog is open is not input for the dialog: the controller is opened (or
+// closed) and the size is kept all the same.
+TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
+    s_modalDialogs[2].isActive = [] { return true; };
+    s_modalDialogs[2].handleInput = [](int, VM*) {};
+    s_modalDialogs[2].handleClick = [](int, int, VM*) {};
+    {
+        VirtualPad pad;
+        frame();
+        EXPECT_EQ(s_controllers.size(), 1u);
+        pad.detach();
+        frame();
+        EXPECT_TRUE(s_controllers.empty());
+    }
+    SDL_SetWindowSize(s_window, 1000, 700);
+    frame();
+    EXPECT_EQ(s_savedWinW, 1000);
+    EXPECT_EQ(s_savedWinH, 700);
+    // A window close is still the dialog's to drop.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(take().empty());
+}
+
+// The left stick's dead zone and diagonals: beyond 12000 on either axis;
+// the x axis wins only when it is strictly the larger; the D-pad wins over
+// the stick.
+TEST_F(InputTest, StickDirectionThresholds) {
+    VirtualPad pad;
+    frame();
+    ASSERT_EQ(s_controllers.size(), 1u);
+    const struct {
+        Sint16 x, y;
+        bool dpadUp;
+        int want;
+    } cases[] = {
+        {0, 0, false, 0},           {12000, 0, false, 0},        {0, -12000, false, 0},
+        {12001, 0, false, -4},      {-12001, 0, false, -3},      {0, 12001, false, -2},
+        {0, -32768, false, -1},     {20000, -20000, false, -1},  {20000, 19999, false, -4},
+        {5000, 13000, false, -2},   {13000, -12999, false, -4},  {-32768, 32767, false, -3},
+        {30000, 0, true, -1},       {0, 0, true, -1},
+    };
+    for (const auto& c : cases) {
+        VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTX, c.x);
+        VirtualPad::set(SDL_CONTROLLER_AXIS_LEFTY, c.y);
+        VirtualPad::set(SDL_CONTROLLER_BUTTON_DPAD_UP, c.dpadUp);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(getGamepadHeldDirection(), c.want) << c.x << "," << c.y << (c.dpadUp ? " with D-pad up" : "");
+    }
+}

@@ -369,3 +369,65 @@ TEST_F(Osd, FadesOutOverTheLastHalfSecond) {
         EXPECT_EQ(pixel(403, 34), 0xFFFFFFFFu) << "outside the box, " << c.now;
     }
 }
+
+// ---- the touch overlay
+
+// 960 x 720 with the 240 game: 210-pixel side zones. Worked out from the
+// layout rules: D-pad at (105, 468), radius 73; key 5 at (855, 468), 70 x 70;
+// the toggle at (33, 656), 78 x 78; a glow 94 wide around key 5; the active
+// arrow 29 wide, 42 pixels from the D-pad's centre. Every picture is one
+// flat colour over a black output, so a channel reads back the alpha it was
+// drawn with.
+TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
+    writeSettings("aspect_mode=1\nbezel_mode=2\nwindow_w=960\nwindow_h=720\n");
+    const auto flat = [](uint32_t rgba) { return makeRgba(8, 8, [rgba](int, int) { return rgba; }); };
+    writeUiAsset("btn_5", flat(0xFFFFFFFF));
+    writeUiAsset("btn_eye_open", flat(0xFFFFFFFF));
+    writeUiAsset("dpad_base", flat(0xFFFFFFFF));
+    writeUiAsset("btn_glow", flat(0xFF0000FF));
+    writeUiAsset("dpad_arrow_active", flat(0x0000FFFF));
+    start();
+    fillFramebuffer(0xFF000000);
+    const auto red = [&](int x, int y) { return channel(pixel(x, y), 16); };
+    const auto green = [&](int x, int y) { return channel(pixel(x, y), 8); };
+    const auto blue = [&](int x, int y) { return channel(pixel(x, y), 0); };
+
+    // Off: nothing of it is drawn, not even the toggle.
+    Platform::present();
+    EXPECT_EQ(pixel(855, 468), 0xFF000000u);
+    EXPECT_EQ(pixel(33, 656), 0xFF000000u);
+    EXPECT_EQ(pixel(45, 468), 0xFF000000u);
+
+    // On, nothing held: keys at 155, the toggle at 150, the D-pad at 155.
+    s_touchOverlayEnabled = true;
+    Platform::present();
+    EXPECT_NEAR(red(855, 468), 155, 2);
+    EXPECT_NEAR(red(822, 468), 155, 2);  // key 5's left edge
+    EXPECT_EQ(red(818, 468), 0);         // just outside it
+    EXPECT_NEAR(red(33, 656), 150, 2);
+    EXPECT_NEAR(red(45, 468), 155, 2);
+    EXPECT_NEAR(blue(105, 426), 155, 2);  // no arrow: the base's white
+
+    // A finger on key 5 and on the D-pad's up: the key at full strength
+    // under its red glow, the D-pad at 230 with the blue arrow above centre.
+    s_activeFingers = {{1, 53}, {2, -1}};
+    s_touchHeldDirection = -1;
+    Platform::present();
+    EXPECT_EQ(red(855, 468), 255);
+    EXPECT_NEAR(green(855, 468), 35, 2);  // white under red at 220
+    EXPECT_NEAR(red(812, 468), 220, 2);   // glow only
+    EXPECT_EQ(green(812, 468), 0);
+    EXPECT_NEAR(red(45, 468), 230, 2);
+    EXPECT_EQ(blue(105, 426), 255);
+    EXPECT_EQ(red(105, 426), 0);
+    EXPECT_NEAR(red(105, 510), 230, 2);  // nothing below centre
+
+    // Right: the arrow moves right of the centre.
+    s_touchHeldDirection = -4;
+    Platform::present();
+    EXPECT_EQ(blue(147, 468), 255);
+    EXPECT_EQ(red(147, 468), 0);
+    EXPECT_NEAR(red(105, 426), 230, 2);
+    s_activeFingers.clear();
+    s_touchHeldDirection = 0;
+}
