@@ -11,6 +11,7 @@
 #include "features/cheats.h"
 #include "midp/graphics.h"
 #include "midp/midp.h"
+#include "midp/record_store.h"
 #include "platform/platform.h"
 #include "vm/host.h"
 #include "vm/log.h"
@@ -186,6 +187,13 @@ int runGame(int argc, char** argv) {
     }
 
     boot_log("[Game] Encerrando graciosamente...\n");
+    // Record stores reach their files when the game closes them; one still
+    // open with changes at quit is written here rather than lost.
+    vm.gilLock();
+    tctx = mainCtx;
+    flushOpenRecordStores(vm);
+    tctx = nullptr;
+    vm.gilUnlock();
     Platform::shutdown();
     return finish(vm, 0);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "midp/midp.h"
+#include "midp/record_store.h"
 #include "natives/natives.h"
 #include "vm/log.h"
 
@@ -20,9 +21,11 @@ static void MIDlet_getAppProperty(VM& vm, Value* args, Value* result) {
     result->ref = it == vm.appProperties.end() ? nullptr : vm.newStrUtf8(it->second);
 }
 
-static void MIDlet_notifyDestroyed(VM&, Value*, Value*) {
-    // At once, without the host shutdown: settings and record stores are
-    // written whenever they change, so nothing is waiting to be saved.
+static void MIDlet_notifyDestroyed(VM& vm, Value*, Value*) {
+    // At once, without the host shutdown. Settings are written whenever they
+    // change; a record store only at its close, so one the game left open
+    // with changes is written now instead of losing them.
+    flushOpenRecordStores(vm);
     fflush(stdout);
     fflush(stderr);
     bootLogFlush();

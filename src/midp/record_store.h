@@ -56,4 +56,11 @@ std::string recordStoreFileName(const std::string& storeName);
 bool replaceFileAtomically(const std::string& dir, const std::string& fileName, const std::vector<uint8_t>& bytes,
                            std::string& error);
 
+// Writes every open store that changed since it was last written, as its
+// close would, and leaves it open. For a quit that does not wait for the
+// game to close its stores. Call with the global lock held (or with no
+// Java thread running). Returns how many stores could not be written.
+struct VM;
+int flushOpenRecordStores(VM& vm);
+
 }  // namespace zr

@@ -302,21 +302,39 @@ static void RecordStore_getNumRecords(VM& vm, Value* args, Value* result) {
     result->i = int32_t(storeOf(vm, args)->records.size() - 1);
 }
 
+// Writes a changed store's image over its file; false (logged, with the
+// reason in `error`) when the file could not be replaced.
+static bool writeStore(VM& vm, RecordStoreObj* rs, std::string& error) {
+    const std::vector<uint8_t> image = encodeRecordStore(std::span<const Record>(rs->records).subspan(1));
+    if (replaceFileAtomically(Platform::getRmsDir(&vm), recordStoreFileName(rs->name), image, error)) {
+        rs->dirty = false;
+        return true;
+    }
+    boot_log("[RMS] Falha ao gravar o record store '%s': %s\n", rs->name.c_str(), error.c_str());
+    return false;
+}
+
 static void RecordStore_closeRecordStore(VM& vm, Value* args, Value*) {
     auto* rs = static_cast<RecordStoreObj*>(args[0].ref);
     if (!rs || !rs->isOpen) return;
-    if (rs->dirty) {
-        const std::vector<uint8_t> image = encodeRecordStore(std::span<const Record>(rs->records).subspan(1));
-        std::string error;
-        if (!replaceFileAtomically(Platform::getRmsDir(&vm), recordStoreFileName(rs->name), image, error)) {
-            // The store stays open and changed, so closing it again retries;
-            // the file on disk still holds the previous save.
-            boot_log("[RMS] Falha ao gravar o record store '%s': %s\n", rs->name.c_str(), error.c_str());
-            vm.throwNew(kRSE, "cannot write record store " + rs->name + ": " + error);
-        }
-        rs->dirty = false;
+    std::string error;
+    if (rs->dirty && !writeStore(vm, rs, error)) {
+        // The store stays open and changed, so closing it again retries;
+        // the file on disk still holds the previous save.
+        vm.throwNew(kRSE, "cannot write record store " + rs->name + ": " + error);
     }
     rs->isOpen = false;
+}
+
+int flushOpenRecordStores(VM& vm) {
+    int failed = 0;
+    vm.heap.forEach([&](Object* o) {
+        if (o->kind != Kind::RecordStoreObj) return;
+        auto* rs = static_cast<RecordStoreObj*>(o);
+        std::string error;
+        if (rs->isOpen && rs->dirty && !writeStore(vm, rs, error)) failed++;
+    });
+    return failed;
 }
 
 static void RecordStore_deleteRecordStore(VM& vm, Value* args, Value*) {

@@ -297,6 +297,38 @@ TEST_F(RecordStoreTest, CloseWritesOnlyAfterAChangeAndOnlyOnce) {
     EXPECT_EQ(all(open("XF48626", false)), std::vector<std::string>{"new"});
 }
 
+TEST_F(RecordStoreTest, AQuitWritesOnlyStoresLeftOpenWithChanges) {
+    const std::string tail = u32(1) + u32(3) + "old" + "tail";  // a rewrite drops the tail
+    writeText(fileOf("untouched.rms"), tail);
+    writeText(fileOf("closed.rms"), tail);
+    open("untouched", false);
+    RecordStoreObj* changed = open("changed");
+    add(changed, "kept");
+    RecordStoreObj* closed = open("closed", false);
+    close(closed);
+    add(closed, "after close");  // never written, as with close
+
+    EXPECT_EQ(flushOpenRecordStores(vm), 0);
+    EXPECT_EQ(readText(fileOf("changed.rms")), u32(1) + u32(4) + "kept");
+    EXPECT_EQ(readText(fileOf("untouched.rms")), tail);
+    EXPECT_EQ(readText(fileOf("closed.rms")), tail);
+    // The store stays open and usable; its next close has nothing to write.
+    EXPECT_TRUE(changed->isOpen);
+    EXPECT_FALSE(changed->dirty);
+    add(changed, "more");
+    close(changed);
+    EXPECT_EQ(readText(fileOf("changed.rms")), u32(2) + u32(4) + "kept" + u32(4) + "more");
+}
+
+TEST_F(RecordStoreTest, AQuitThatCannotWriteCountsTheStoreAndKeepsItChanged) {
+    RecordStoreObj* rs = open("slots");
+    add(rs, "data");
+    fs::remove_all(rmsDir());
+    writeText(rmsDir(), "a file where the directory was");
+    EXPECT_EQ(flushOpenRecordStores(vm), 1);
+    EXPECT_TRUE(rs->dirty);
+}
+
 // ---- deleting
 
 TEST_F(RecordStoreTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
