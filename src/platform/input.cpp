@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "features/cheats.h"
 #include "features/cloud_save.h"
@@ -35,6 +36,11 @@ std::vector<ActiveFinger> s_activeFingers;
 std::vector<SDL_GameController*> s_controllers;
 
 static int s_activeDirection = 0;
+// Keys other than directions that the game was told are down and not yet
+// released. A key that opens a host dialog has its release taken by the
+// dialog; these are released on the game's side when a dialog opens.
+static std::vector<int> s_gameKeysDown;
+static bool s_dialogWasOpen = false;  // as seen at the last look
 static uint32_t s_directionPressTime = 0;
 static uint32_t s_directionLastRepeatTime = 0;
 static bool s_selectButtonHeld = false;
@@ -59,6 +65,8 @@ void resetInputState() {
     s_touchHeldDirection = 0;
     s_activeFingers.clear();
     s_activeDirection = 0;
+    s_gameKeysDown.clear();
+    s_dialogWasOpen = false;
     s_directionPressTime = s_directionLastRepeatTime = 0;
     s_selectButtonHeld = s_selectUsedInCombo = s_startUsedInCombo = false;
     s_ltHeld = s_rtHeld = false;
@@ -162,8 +170,16 @@ static int heldByAnything() { return s_touchHeldDirection != 0 ? s_touchHeldDire
 
 // ---- delivery to the game
 
+static void noteGameKey(int code, bool press) {
+    if (isDirection(code)) return;
+    auto it = std::find(s_gameKeysDown.begin(), s_gameKeysDown.end(), code);
+    if (press && it == s_gameKeysDown.end()) s_gameKeysDown.push_back(code);
+    if (!press && it != s_gameKeysDown.end()) s_gameKeysDown.erase(it);
+}
+
 static void deliver(VM& vm, int code, bool press) {
     if (!displayableCurrent()) return;
+    noteGameKey(code, press);
     const char* method = press ? "keyPressed" : "keyReleased";
     if (press && code == 53) {
         Object* cur = g_display->current;
@@ -570,6 +586,20 @@ static bool isBookkeeping(const SDL_Event& e) {
            e.type == SDL_WINDOWEVENT;
 }
 
+// When a dialog opens (from the game's own key handler on the options
+// screen's host rows, from a host key, or by itself) the keys the game has
+// down would never see their release, which now goes to the dialog: they
+// are released on the game's side at once.
+
+static void noticeDialogOpening(VM& vm) {
+    const bool open = activeDialog() != nullptr;
+    if (open && !s_dialogWasOpen) {
+        const std::vector<int> down = s_gameKeysDown;
+        for (int code : down) sendKeyReleased(vm, code);
+    }
+    s_dialogWasOpen = open;
+}
+
 // The host's own direction repeat: a first repeat after 160 ms, then at
 // most one per frame and never closer than 40 ms.
 static void repeatHeldDirection(VM& vm) {
@@ -601,6 +631,7 @@ bool Platform::pollEvents(VM& vm) {
         Cheats::update(vm);
     }
 
+    noticeDialogOpening(vm);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (ModalDialogHooks* dialog = activeDialog()) {
@@ -609,6 +640,7 @@ bool Platform::pollEvents(VM& vm) {
             continue;
         }
         if (!toGame(e, vm)) return false;  // the rest stays queued
+        noticeDialogOpening(vm);
     }
 
     repeatHeldDirection(vm);

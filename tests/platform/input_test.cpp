@@ -688,6 +688,41 @@ TEST_F(InputTest, OpenDialogsTakeAllInputInPriorityOrder) {
     EXPECT_TRUE(take().empty());
 }
 
+// A dialog that opens while the game has a key down (the fire key on the
+// options screen's cheat row opens the menu from inside keyPressed) takes
+// that key's release: the game gets its release when the dialog opens.
+TEST_F(InputTest, AnOpeningDialogReleasesTheKeysTheGameHasDown) {
+    s_modalDialogs[2].isActive = dialogActive<2>;
+    s_modalDialogs[2].handleInput = dialogInput<2>;
+    s_modalDialogs[2].handleClick = dialogClick<2>;
+    s_dialogOpen[2] = false;
+    keyDown(SDLK_5, SDL_SCANCODE_5);
+    keyDown(SDLK_m, SDL_SCANCODE_M);
+    s_keys[SDL_SCANCODE_UP] = 1;
+    keyDown(SDLK_UP, SDL_SCANCODE_UP);
+    frame(1000);
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), P(42), P(-1)}));
+
+    s_dialogOpen[2] = true;
+    keyUp(SDLK_5, SDL_SCANCODE_5);
+    frame(1030);
+    // Directions are the repeat's to release once nothing holds them.
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(53), Rl(42)}));
+    keyUp(SDLK_m, SDL_SCANCODE_M);
+    frame(1060);
+    EXPECT_TRUE(take().empty());
+
+    // Nothing more when it closes and opens again with no key down.
+    s_dialogOpen[2] = false;
+    s_keys[SDL_SCANCODE_UP] = 0;
+    frame(1090);
+    EXPECT_EQ(take(), (std::vector<Key>{Rl(-1)}));
+    s_dialogOpen[2] = true;
+    frame(1120);
+    s_dialogOpen[2] = false;
+    EXPECT_TRUE(take().empty());
+}
+
 // Turning the overlay off with another finger still on a key: the finger is
 // forgotten, so its key is released then, or the game would keep it held.
 // '#' and the potion key act once on touch and have nothing to release.
