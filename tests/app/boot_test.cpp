@@ -154,6 +154,34 @@ TEST(Boot, FrameLoopSurvivesJavaExceptions) {
     EXPECT_NE(log.find("[Game] Encerrando graciosamente...\n"), std::string::npos);
 }
 
+// A save the game made in a record store it never closed reaches the file
+// whether the game ends itself (notifyDestroyed) or the window is closed.
+TEST(Boot, StoresLeftOpenAreWrittenAtExit) {
+    for (const char* mode : {"save-then-destroy", "save-left-open"}) {
+        SCOPED_TRACE(mode);
+        TempCwd cwd;
+        std::string data = fixtureData(cwd.dir, mode);
+        const fs::path logPath = cwd.dir / "ember_saga.log";
+        char prog[] = "ember_saga";
+        char* argv[] = {prog, data.data(), nullptr};
+        EXPECT_EXIT(
+            {
+                std::thread closer([&] {
+                    for (int i = 0; i < 400 && readText(logPath).find("Bom jogo!") == std::string::npos; i++)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                });
+                closer.detach();
+                _exit(runGame(2, argv));
+            },
+            ::testing::ExitedWithCode(0), "");
+        const std::string one = std::string("\x01\x00\x00\x00\x03\x00\x00\x00\x01\x02\x03", 11);
+        EXPECT_EQ(readText(cwd.dir / "ember_saga" / "rms" / "slot.rms"), one);
+    }
+}
+
 // The demo boots, the title gives way to the map on Return, holding Right
 // walks the hero to the right, and a window close ends the run with 0.
 TEST(Boot, DemoPlaysWithScriptedKeys) {
