@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "features/cheats.h"
@@ -52,7 +52,16 @@ void textCentred(SDL_Renderer* r, const std::string& s, int left, int width, int
     text(r, s, left + (width - textWidth(r, s, size)) / 2, y, size, c);
 }
 
-int scaled(float s, float v) { return int(std::floor(v * s)); }
+// The layout's scale as an exact fraction (the shorter side over 720, or
+// 17/20 at the minimum): whole-pixel sizes are floor(v * scale), and a
+// float scale such as 840/720 would land a pixel short on exact products.
+struct Scale {
+    int num = 17, den = 20;
+    int operator()(int v) const { return int(int64_t(v) * num / den); }
+};
+
+// floor(w * percent / 100) for the panel's proportions of the output.
+int percentOf(int w, int percent) { return int(int64_t(w) * percent / 100); }
 
 const char* pick(bool pt, const char* ptText, const char* enText) { return pt ? ptText : enText; }
 
@@ -65,44 +74,43 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     const bool pt = isPortuguese();
 
     // 1. Scale and the sizes that follow from it.
-    float s = float(std::min(w, h)) / 720.0f;
+    Scale s;
     int T = 13, Ti = 17, Sm = 10, G = 5, F = 47;
-    if (s > 0.85f) {
-        T = scaled(s, 16);
-        Ti = scaled(s, 20);
-        Sm = scaled(s, 12);
-        G = scaled(s, 6);
-        F = scaled(s, 56);
-    } else {
-        s = 0.85f;
+    if (int64_t(std::min(w, h)) * 20 > int64_t(720) * 17) {
+        s = Scale{std::min(w, h), 720};
+        T = s(16);
+        Ti = s(20);
+        Sm = s(12);
+        G = s(6);
+        F = s(56);
     }
 
     // 2. Geometry.
     const bool portrait = w < h;
     int PW, HH, RH, RT, ST, SS, CB, HT, I;
     if (portrait) {
-        PW = int(std::floor(0.93 * w));
-        HH = scaled(s, 54);
-        RH = scaled(s, 52);
-        RT = scaled(s, 17);
+        PW = percentOf(w, 93);
+        HH = s(54);
+        RH = s(52);
+        RT = s(17);
         ST = T;
         SS = Sm;
-        CB = scaled(s, 32);
-        HT = scaled(s, 22);
+        CB = s(32);
+        HT = s(22);
         I = Ti;
     } else {
-        const int wide = scaled(s, 590);
-        PW = wide > 469 ? std::min(wide, int(std::floor(0.88 * w))) : 470;
-        HH = scaled(s, 48);
-        RH = scaled(s, 44);
-        RT = scaled(s, 15);
-        ST = scaled(s, 14);
-        SS = scaled(s, 11);
-        CB = scaled(s, 28);
+        const int wide = s(590);
+        PW = wide > 469 ? std::min(wide, percentOf(w, 88)) : 470;
+        HH = s(48);
+        RH = s(44);
+        RT = s(15);
+        ST = s(14);
+        SS = s(11);
+        CB = s(28);
         HT = Ti;
         I = T;
     }
-    const int PH = std::min(int(std::floor(0.95 * h)), HH + Sm + 6 * RH + 6 * G + F);
+    const int PH = std::min(percentOf(h, 95), HH + Sm + 6 * RH + 6 * G + F);
     const int PX = (w - PW) / 2;
     const int step = RH + G;
     const int IW = PW - 2 * I;
@@ -112,7 +120,7 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     } else {
         // On a short output the 40-pixel foot margin would push the panel's
         // top, with its close button, above the screen: the top wins.
-        const int p = int(std::floor(0.16 * h));
+        const int p = percentOf(h, 16);
         PY = p < 30 ? 30 : std::max(0, std::min(p, h - PH - 40));
     }
 
@@ -127,9 +135,9 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     SDL_RenderDrawLine(r, PX + 4, PY + HH + 3, PX + PW - 5, PY + HH + 3);
 
     // 4. Heading and subtitle.
-    textCentred(r, pick(pt, "MENU DE CHEATS", "CHEAT MENU"), PX, PW, PY + scaled(s, 8), HT, {255, 230, 130, 255});
+    textCentred(r, pick(pt, "MENU DE CHEATS", "CHEAT MENU"), PX, PW, PY + s(8), HT, {255, 230, 130, 255});
     textCentred(r, pick(pt, "MODO DESENVOLVEDOR / TRAPACAS", "DEVELOPER / CHEAT MODE"), PX, PW,
-                PY + scaled(s, 32), SS, {120, 190, 255, 220});
+                PY + s(32), SS, {120, 190, 255, 220});
 
     // 5. Close button.
     const int cbx = PX + PW - CB - Sm;
@@ -137,7 +145,7 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     fill(r, cbx, cby, CB, CB, {35, 50, 75, 220});
     frame(r, cbx, cby, CB, CB, {90, 140, 190, 255});
     text(r, "X", cbx + (CB - textWidth(r, "X", T)) / 2, cby + (CB - T) / 2, T, {255, 255, 255, 240});
-    s_hitboxes.push_back({cbx - scaled(s, 10), PY, Ti + CB, HH + 4, kHitClose});
+    s_hitboxes.push_back({cbx - s(10), PY, Ti + CB, HH + 4, kHitClose});
 
     // 6-7. Rows.
     static const char* const kLabels[kRows][2] = {
@@ -149,18 +157,18 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
         {"Fechar / Retornar ao Jogo", "Close / Return to Game"},
     };
     const bool switches[3] = {s_godMode, s_infiniteSp, s_zeroCooldown};
-    const int R = PX + I + IW - scaled(s, 14);
+    const int R = PX + I + IW - s(14);
     for (int row = 0; row < kRows; row++) {
         const int x = PX + I;
-        const int y = PY + HH + scaled(s, 10) + row * step;
+        const int y = PY + HH + s(10) + row * step;
         s_hitboxes.push_back({x, y, IW, RH, row});
         const bool selected = row == s_selectedItem;
-        int labelX = x + scaled(s, 14);
+        int labelX = x + s(14);
         if (selected) {
             fill(r, x, y, IW, RH, {30, 60, 95, 240});
             frame(r, x, y, IW, RH, {100, 190, 255, 255});
             text(r, ">", labelX, y + (RH - RT) / 2, RT, {255, 220, 80, 255});
-            labelX += scaled(s, 18);
+            labelX += s(18);
         } else {
             fill(r, x, y, IW, RH, {18, 28, 42, 200});
             frame(r, x, y, IW, RH, {38, 55, 80, 200});
@@ -178,10 +186,10 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
         } else if (row == 5) {
             rightText(pick(pt, "[ SAIR ]", "[ EXIT ]"), {220, 220, 220, 220});
         } else {
-            const int AW = portrait ? scaled(s, 42) : scaled(s, 32);
-            const int CH = portrait ? scaled(s, 36) : scaled(s, 28);
-            const int BW = portrait ? scaled(s, 230) : scaled(s, 185);
-            const int V = portrait ? scaled(s, 8) : G;
+            const int AW = portrait ? s(42) : s(32);
+            const int CH = portrait ? s(36) : s(28);
+            const int BW = portrait ? s(230) : s(185);
+            const int V = portrait ? s(8) : G;
             const int cy = y + (RH - CH) / 2;
             const int nextX = R - AW;
             const int boxX = R - AW - V - BW;
@@ -194,7 +202,7 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
             fill(r, boxX, cy, BW, CH, {14, 24, 38, 220});
             frame(r, boxX, cy, BW, CH, {48, 76, 110, 200});
             textCentred(r, getRankName(s_selectedRank, pt), boxX, BW, cy + (CH - ST) / 2, ST, {120, 215, 255, 255});
-            s_hitboxes.push_back({prevX - scaled(s, 10), y, T + AW, RH, kHitRankPrev});
+            s_hitboxes.push_back({prevX - s(10), y, T + AW, RH, kHitRankPrev});
             s_hitboxes.push_back({boxX, y, BW, RH, 4});
             s_hitboxes.push_back({nextX - V, y, T + AW, RH, kHitRankNext});
         }
@@ -203,10 +211,10 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     // 8. Feedback.
     const std::string feedback = getFeedback();
     if (!feedback.empty()) {
-        const int fy = PY + PH - scaled(s, 48);
-        fill(r, PX + I, fy - scaled(s, 3), IW, scaled(s, 26), {24, 42, 64, 230});
-        frame(r, PX + I, fy - scaled(s, 3), IW, scaled(s, 26), {80, 160, 230, 255});
-        textCentred(r, feedback, PX, PW, fy, scaled(s, 13), {255, 230, 100, 255});
+        const int fy = PY + PH - s(48);
+        fill(r, PX + I, fy - s(3), IW, s(26), {24, 42, 64, 230});
+        frame(r, PX + I, fy - s(3), IW, s(26), {80, 160, 230, 255});
+        textCentred(r, feedback, PX, PW, fy, s(13), {255, 230, 100, 255});
     }
 
     // 9. Footer.

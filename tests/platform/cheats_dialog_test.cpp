@@ -106,6 +106,16 @@ TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
         {38, 426, 524, 44, 5},
     });
 
+    // Portrait at scale 840/720: sizes are whole products (header 54 x 7/6
+    // = 63, not a pixel less), panel 781 x 544 at (29, 224).
+    Cheats::drawModal(s_renderer, 840, 1400);
+    expectBoxes({
+        {748, 224, 60, 67, 20},
+        {52, 298, 735, 60, 0}, {52, 365, 735, 60, 1}, {52, 432, 735, 60, 2}, {52, 499, 735, 60, 3},
+        {52, 566, 735, 60, 4}, {376, 566, 67, 60, 10}, {445, 566, 268, 60, 4}, {713, 566, 67, 60, 11},
+        {52, 633, 735, 60, 5},
+    });
+
     // A short portrait output: the panel's top (and its close button) stays
     // on screen rather than keeping the 40-pixel margin below it.
     Cheats::drawModal(s_renderer, 330, 400);
