@@ -201,8 +201,19 @@ void GraphicsObj::drawImage(const ImageObj* image, int x, int y, int anchor) {
     const int64_t stride = targetWidth();
     const int64_t n = b.x1 - b.x0;
     const uint32_t* srcRow = image->pixels.data() + (b.y0 - ay) * iw + (b.x0 - ax);
+    int64_t srcStride = iw;
+    // An image drawn onto itself must read its pixels as they were before
+    // the draw: written rows and pixels may be ones still to be read, so the
+    // part read is copied first.
+    std::vector<uint32_t> before;
+    if (image == target) {
+        before.resize(size_t(n * (b.y1 - b.y0)));
+        for (int64_t r = 0; r < b.y1 - b.y0; r++) std::memcpy(&before[size_t(r * n)], srcRow + r * iw, size_t(n) * 4);
+        srcRow = before.data();
+        srcStride = n;
+    }
     uint32_t* dstRow = pixels() + b.y0 * stride + b.x0;
-    for (int64_t r = b.y0; r < b.y1; r++, srcRow += iw, dstRow += stride) {
+    for (int64_t r = b.y0; r < b.y1; r++, srcRow += srcStride, dstRow += stride) {
         const uint32_t* s = srcRow;
         const uint32_t* const end = s + n;
         uint32_t* d = dstRow;
@@ -214,7 +225,7 @@ void GraphicsObj::drawImage(const ImageObj* image, int x, int y, int anchor) {
                 const uint32_t* run = s++;
                 while (end - s >= 4 && ((s[0] & s[1] & s[2] & s[3]) >> 24) == 255) s += 4;
                 while (s < end && (*s >> 24) == 255) s++;
-                // memmove: a mutable image may be drawn onto itself.
+                // memmove: safe even if source and destination overlap.
                 std::memmove(d, run, size_t(s - run) * 4);
                 d += s - run;
                 continue;

@@ -351,3 +351,33 @@ TEST(Graphics, ImageDrawnOntoItself) {
     EXPECT_EQ(img->pixels, (std::vector<uint32_t>{0xFF000001, 0xFF000001, 0xFF000002, 0xFF000003,  //
                                                   0xFF000005, 0xFF000005, 0xFF000006, 0xFF000007}));
 }
+
+// Drawn onto itself, an image reads its pixels as they were before the
+// draw: rows shifted down do not copy the first row all the way, and a
+// pixel that a shifted opaque run lands on is still read as it was.
+TEST(Graphics, ImageDrawnOntoItselfReadsTheOldPixels) {
+    constexpr uint32_t A = 0xFF0000AA, B = 0xFF00BB00, C = 0xFFCC0000, T = 0x00000000, H = 0x80FFFFFF;
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<uint32_t> px;
+        int x, y;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"column shifted down", 1, 3, {A, B, C}, 0, 1, {A, A, B}},
+        {"column shifted up", 1, 3, {A, B, C}, 0, -1, {B, C, C}},
+        {"transparent pixel after an opaque run, shifted right", 3, 1, {A, T, B}, 1, 0, {A, A, B}},
+        {"half-transparent pixel after an opaque run, shifted right", 3, 1, {A, H, 0xFF000000}, 1, 0,
+         {A, A, 0xFF808080}},
+        {"rows shifted down and right", 2, 2, {A, B, C, T}, 1, 1, {A, B, C, A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestVM t;
+        ImageObj* img = makeImage(t.vm, c.w, c.h, c.px);
+        GraphicsObj* g = newGraphics(t.vm, img);
+        g->drawImage(img, c.x, c.y, 0);
+        EXPECT_EQ(img->pixels, c.expected);
+    }
+}

@@ -179,3 +179,43 @@ TEST_F(ImageDir, MutableImageHasOneGraphicsForLife) {
     EXPECT_FALSE(vm.heap.contains(img));
     EXPECT_FALSE(vm.heap.contains(g));
 }
+
+// Decoding always asks for four channels: a grey PNG is expanded to
+// opaque grey pixels, and formats other than PNG are read as well.
+TEST_F(ImageDir, GreyAndOtherFormatsAreExpandedToArgb) {
+    VM& vm = t->vm;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    const uint8_t grey[] = {0x00, 0x40, 0xFF};
+    const uint8_t rgb[] = {255, 0, 0, 0, 0, 255, 1, 2, 3};
+    std::vector<uint8_t> greyPng, greyAlphaPng, rgbBmp, rgbTga;
+    stbi_write_png_to_func(sink, &greyPng, 3, 1, 1, grey, 3);
+    const uint8_t greyAlpha[] = {0x10, 0x00, 0x20, 0x80, 0x30, 0xFF};
+    stbi_write_png_to_func(sink, &greyAlphaPng, 3, 1, 2, greyAlpha, 6);
+    stbi_write_bmp_to_func(sink, &rgbBmp, 3, 1, 3, rgb);
+    stbi_write_tga_to_func(sink, &rgbTga, 3, 1, 3, rgb);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<uint32_t> rgbPixels = {0xFFFF0000, 0xFF0000FF, 0xFF010203};
+    const Case cases[] = {
+        {"grey PNG", greyPng, {0xFF000000, 0xFF404040, 0xFFFFFFFF}},
+        {"grey and alpha PNG", greyAlphaPng, {0x00101010, 0x80202020, 0xFF303030}},
+        {"BMP", rgbBmp, rgbPixels},
+        {"TGA", rgbTga, rgbPixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        ImageObj* img = decodeImageBytes(vm, c.bytes.data(), int(c.bytes.size()));
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->width, 3);
+        EXPECT_EQ(img->height, 1);
+        EXPECT_FALSE(img->isMutable);
+        EXPECT_EQ(img->pixels, c.expected);
+    }
+}
