@@ -76,7 +76,11 @@ bool CloudSave::handleInput(int keyCode, VM* vm) {
         // One operation at a time: a second upload while one runs would
         // race it to create a second backup file.
         if (isBusy(state)) break;
-        if (loggedIn) uploadBackupAsync();
+        // On the confirmation page '1' is the hint of the confirm button:
+        // uploading there would overwrite the very backup the player asked
+        // to restore.
+        if (state == kCloudConfirmRestore) confirmRestore(vm);
+        else if (loggedIn) uploadBackupAsync();
         else startLogin();
         break;
     case 50:  // '2'

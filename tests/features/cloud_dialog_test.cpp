@@ -122,6 +122,20 @@ TEST_F(CloudDialogTest, KeysOnTheConnectedPage) {
     EXPECT_FALSE(CloudSave::handleInput(53, nullptr));  // closed: not consumed
 }
 
+TEST_F(CloudDialogTest, OneOnTheConfirmationPageRestoresInsteadOfUploading) {
+    loggedIn();
+    withBackup();
+    CloudSave::openModal(nullptr);
+    setState(kCloudConfirmRestore);
+    CloudSave::handleInput(49, nullptr);
+    waitForWorkers();
+    EXPECT_TRUE(requestsTo("/upload/").empty()) << "the backup to restore was overwritten";
+    ASSERT_EQ(requestsTo("/drive/v3/files/file-9?alt=media").size(), 1u);
+    // The scripted server has no backup to give: the restore reports it.
+    EXPECT_EQ(CloudSave::getState(), kCloudFailed);
+    EXPECT_EQ(CloudSave::getStatusMessage(), "Falha ao baixar backup da nuvem (404)");
+}
+
 TEST_F(CloudDialogTest, ConfirmStartsTheLoginAndClosingStopsIt) {
     routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
     routes.add("/oauth/token", {{428, R"({"error": "authorization_pending"})"}});
