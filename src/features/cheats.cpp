@@ -37,6 +37,10 @@ int32_t s_idxMaxHp = -1;      // b.d:I
 int32_t s_idxCurrentSp = -1;  // b.b:I
 int32_t s_idxMaxSp = -1;      // b.e:I
 int32_t s_idxCooldowns = -1;  // static u.a:[I
+int32_t s_idxHud = -1;        // static bd.a:Lbd;
+int32_t s_idxHpFlag = -1;     // bd.d:Z (of s_hudClass)
+int32_t s_idxSpFlag = -1;     // bd.e:Z (of s_hudClass)
+ClassInfo* s_hudClass = nullptr;  // the class the flag slots were found in
 
 constexpr uint32_t kShortFeedbackMs = 2500;
 constexpr uint32_t kLongFeedbackMs = 3000;
@@ -68,6 +72,20 @@ Object* findPlayer(VM& vm, ClassInfo* u) {
     return v && isPlainInstance(v->ref) ? v->ref : nullptr;
 }
 
+// The HUD object, or null. Its redraw-flag slots are found once per class
+// of HUD object: update runs every frame.
+Object* findHud(VM& vm) {
+    ClassInfo* bd = gameClass(vm, "bd");
+    Value* v = staticAt(bd, cachedSlot(s_idxHud, vm, bd, "a:Lbd;", true));
+    Object* hud = v && isPlainInstance(v->ref) ? v->ref : nullptr;
+    if (hud && hud->cls != s_hudClass) {
+        s_hudClass = hud->cls;
+        s_idxHpFlag = gameFieldSlot(vm, hud->cls, "d:Z", false);
+        s_idxSpFlag = gameFieldSlot(vm, hud->cls, "e:Z", false);
+    }
+    return hud;
+}
+
 bool pointIn(const CheatHitbox& b, int x, int y) {
     return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
 }
@@ -86,8 +104,9 @@ void Cheats::init() {
     s_vm = nullptr;
     s_hitboxes.clear();
     for (int32_t* idx : {&s_idxPlayer, &s_idxRank, &s_idxGold, &s_idxHonor, &s_idxCurrentHp, &s_idxMaxHp,
-                         &s_idxCurrentSp, &s_idxMaxSp, &s_idxCooldowns})
+                         &s_idxCurrentSp, &s_idxMaxSp, &s_idxCooldowns, &s_idxHud, &s_idxHpFlag, &s_idxSpFlag})
         *idx = -1;
+    s_hudClass = nullptr;
 }
 
 void Cheats::openModal(VM* vm) {
@@ -223,10 +242,9 @@ void Cheats::update(VM* vm) {
         s_idxCurrentSp = gameFieldSlot(*vm, b, "b:I", false);
         s_idxMaxSp = gameFieldSlot(*vm, b, "e:I", false);
     }
-    Value* hudSlot = gameStatic(*vm, "bd", "a:Lbd;", false);
-    Object* hud = hudSlot && isPlainInstance(hudSlot->ref) ? hudSlot->ref : nullptr;
-    Value* hpFlag = hud ? gameField(*vm, hud, "d:Z") : nullptr;
-    Value* spFlag = hud ? gameField(*vm, hud, "e:Z") : nullptr;
+    Object* hud = findHud(*vm);
+    Value* hpFlag = fieldAt(hud, s_idxHpFlag);
+    Value* spFlag = fieldAt(hud, s_idxSpFlag);
 
     auto fill = [](Value* cur, Value* max, Value* flag) {
         if (!cur || !max || max->i <= 0) return;
