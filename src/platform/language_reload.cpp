@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_access.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "vm/vm.h"
@@ -42,22 +43,6 @@ public:
 private:
     std::map<std::string, Bytes> files_;
 };
-
-bool isInstance(Object* o) { return o && o->kind == Kind::Instance; }
-
-// The slot of an instance field of `o`'s class, or null when the class has
-// no such field (or has it as a static).
-Value* instanceSlot(VM& vm, Object* o, const std::string& key) {
-    FieldInfo* f = vm.findField(o->cls, key);
-    if (!f || f->isStatic || f->slot >= o->cls->instanceSlots) return nullptr;
-    return &slotsOf(o)[f->slot];
-}
-
-Value* staticSlot(VM& vm, ClassInfo* cls, const std::string& key) {
-    FieldInfo* f = cls ? vm.findField(cls, key) : nullptr;
-    if (!f || !f->isStatic || f->slot >= f->owner->statics.size()) return nullptr;
-    return &f->owner->statics[f->slot];
-}
 
 // A byte[] of `len` bytes for `ref` (a field or an array element): the
 // array already there when it has room (its length changed), else a new one
@@ -89,8 +74,8 @@ int be16(const Bytes& d, size_t at) { return (d[at] << 8) | d[at + 1]; }
 void reloadTable(VM& vm, Object* table, const Bytes& file) {
     if (file.empty()) return;
     const int n = file[0];
-    if (Value* count = instanceSlot(vm, table, "a:S")) count->i = n;
-    Value* entriesSlot = instanceSlot(vm, table, "a:[Ljava/lang/Object;");
+    if (Value* count = gameField(vm, table, "a:S")) count->i = n;
+    Value* entriesSlot = gameField(vm, table, "a:[Ljava/lang/Object;");
     if (!entriesSlot) return;
     Object* cur = entriesSlot->ref;
     Array* entries = (cur && cur->kind == Kind::Array) ? static_cast<Array*>(cur) : nullptr;
@@ -114,7 +99,7 @@ void reloadTable(VM& vm, Object* table, const Bytes& file) {
 template <class Keep> std::vector<Object*> objectsWhere(VM& vm, Keep&& keep) {
     std::vector<Object*> out;
     vm.heap.forEach([&](Object* o) {
-        if (isInstance(o) && keep(o)) out.push_back(o);
+        if (isPlainInstance(o) && keep(o)) out.push_back(o);
     });
     return out;
 }
@@ -143,15 +128,15 @@ const StaticTable kStaticTables[] = {
 
 void reloadStaticTables(VM& vm, FileCache& files) {
     for (const StaticTable& t : kStaticTables) {
-        Value* slot = staticSlot(vm, vm.findClass(t.cls), t.field);
-        if (slot && isInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(t.file));
+        Value* slot = gameStatic(vm, vm.findClass(t.cls), t.field, false);
+        if (slot && isPlainInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(t.file));
     }
 }
 
 // ---- 2. tables held by single objects (exact classes)
 
 int currentSkillSet(VM& vm) {
-    Value* slot = staticSlot(vm, vm.findClass("u"), "a:B");
+    Value* slot = gameStatic(vm, vm.findClass("u"), "a:B", false);
     return slot ? int(int8_t(slot->i)) : 0;
 }
 
@@ -179,8 +164,8 @@ void reloadObjectTables(VM& vm, FileCache& files) {
     };
     for (Object* o : objectsWhere(vm, [&](Object* o) { return rowOf(o->cls) != nullptr; })) {
         const Row* r = rowOf(o->cls);
-        Value* slot = instanceSlot(vm, o, r->field);
-        if (slot && isInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(r->file));
+        Value* slot = gameField(vm, o, r->field);
+        if (slot && isPlainInstance(slot->ref)) reloadTable(vm, slot->ref, files.get(r->file));
     }
 }
 
@@ -282,23 +267,23 @@ void walkToTexts(MapCursor& c) {
 
 void reloadMap(VM& vm, FileCache& files) {
     ClassInfo* u = vm.findClass("u");
-    Value* number = staticSlot(vm, u, "h:I");
-    Value* current = staticSlot(vm, u, "a:Lah;");
-    if (!number || !current || number->i < 0 || !isInstance(current->ref)) return;
+    Value* number = gameStatic(vm, u, "h:I", false);
+    Value* current = gameStatic(vm, u, "a:Lah;", false);
+    if (!number || !current || number->i < 0 || !isPlainInstance(current->ref)) return;
     Object* map = current->ref;
     const Bytes& d = files.get(format2("m/m/%02d.m", number->i));
     if (d.size() < 4) return;
     const size_t nameLen = d[1];
     if (2 + nameLen > d.size()) return;
 
-    if (Value* name = instanceSlot(vm, map, "i:[B")) setBytes(vm, name->ref, d.data() + 2, int(nameLen));
-    if (Value* image = instanceSlot(vm, map, "a:Ljavax/microedition/lcdui/Image;")) image->ref = nullptr;
+    if (Value* name = gameField(vm, map, "i:[B")) setBytes(vm, name->ref, d.data() + 2, int(nameLen));
+    if (Value* image = gameField(vm, map, "a:Ljavax/microedition/lcdui/Image;")) image->ref = nullptr;
 
     MapCursor c{d, 2 + nameLen};
     walkToTexts(c);
     const int count = c.next();
     if (!c.ok) return;
-    Value* textsSlot = staticSlot(vm, map->cls, "d:[Ljava/lang/Object;");
+    Value* textsSlot = gameStatic(vm, map->cls, "d:[Ljava/lang/Object;", false);
     if (!textsSlot) return;
     Object* cur = textsSlot->ref;
     Array* texts = (cur && cur->kind == Kind::Array) ? static_cast<Array*>(cur) : nullptr;
