@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "features/cloud_internal.h"
+#include "platform/game_access.h"
 #include "platform/host_internal.h"
 #include "vm/vm.h"
 
@@ -18,10 +19,9 @@ namespace zr {
 namespace {
 
 ClassInfo* loaded(VM& vm, const char* name) {
-    auto it = vm.classes.find(name);
-    if (it == vm.classes.end()) return nullptr;
-    vm.initClass(it->second);
-    return it->second;
+    ClassInfo* c = loadedGameClass(vm, name);
+    if (c) vm.initClass(c);
+    return c;
 }
 
 // A field by name and descriptor; failing that, one of the same name whose

@@ -10,6 +10,11 @@ namespace zr {
 
 ClassInfo* gameClass(VM& vm, const char* name) { return vm.findClass(name); }
 
+ClassInfo* loadedGameClass(VM& vm, const char* name) {
+    auto it = vm.classes.find(name);
+    return it == vm.classes.end() ? nullptr : it->second;
+}
+
 int32_t gameFieldSlot(VM& vm, ClassInfo* cls, const char* key, bool isStatic) {
     if (!cls) return -1;
     FieldInfo* f = vm.findField(cls, key);

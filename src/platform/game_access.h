@@ -27,6 +27,9 @@ inline bool isPlainInstance(const Object* o) { return o && o->kind == Kind::Inst
 // The class, read from the data directory on first use; null when absent.
 // Loading does not run the class's initialiser.
 ClassInfo* gameClass(VM& vm, const char* name);
+// The class only when already loaded, else null: never reads a file nor
+// runs an initialiser.
+ClassInfo* loadedGameClass(VM& vm, const char* name);
 
 // The slot index of a field of `cls` (or a superclass), or -1 when the class
 // is null, the field is missing or it is not of the wanted sort.

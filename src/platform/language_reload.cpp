@@ -140,11 +140,6 @@ int currentSkillSet(VM& vm) {
     return slot ? int(int8_t(slot->i)) : 0;
 }
 
-ClassInfo* loadedClass(VM& vm, const char* name) {
-    auto it = vm.classes.find(name);
-    return it == vm.classes.end() ? nullptr : it->second;
-}
-
 void reloadObjectTables(VM& vm, FileCache& files) {
     struct Row {
         ClassInfo* cls;  // null: not loaded, so no object of it exists
@@ -152,9 +147,9 @@ void reloadObjectTables(VM& vm, FileCache& files) {
         std::string file;
     };
     const Row rows[] = {
-        {loadedClass(vm, "cq"), "a:Le;", "t/bsm.tdf"},
-        {loadedClass(vm, "bv"), "a:Le;", "t/rf.tdf"},
-        {loadedClass(vm, "ck"), "c:Le;", "t/sk" + std::to_string(currentSkillSet(vm)) + ".tdf"},
+        {loadedGameClass(vm, "cq"), "a:Le;", "t/bsm.tdf"},
+        {loadedGameClass(vm, "bv"), "a:Le;", "t/rf.tdf"},
+        {loadedGameClass(vm, "ck"), "c:Le;", "t/sk" + std::to_string(currentSkillSet(vm)) + ".tdf"},
     };
     if (!rows[0].cls && !rows[1].cls && !rows[2].cls) return;
     auto rowOf = [&](ClassInfo* c) -> const Row* {

@@ -10,6 +10,7 @@
 #include "midp/graphics.h"
 #include "midp/midp.h"
 #include "platform/framebuffer.h"
+#include "platform/game_access.h"
 #include "platform/host_internal.h"
 #include "platform/vm_fields.h"
 #include "vm/vm.h"
@@ -76,9 +77,7 @@ void updateJavaViewportVariables(VM& vm) {
 
     // Every open menu redraws itself for the new size. Without the menu
     // class loaded there is no menu to find.
-    auto menu = vm.classes.find("g");
-    if (menu != vm.classes.end()) {
-        ClassInfo* menuClass = menu->second;
+    if (ClassInfo* menuClass = loadedGameClass(vm, "g")) {
         vm.heap.forEach([menuClass](Object* o) {
             if (o->kind != Kind::Instance) return;
             for (ClassInfo* c = o->cls; c; c = c->super)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/game_access.h"
 #include "vm/vm.h"
 
 namespace zr {
@@ -27,11 +28,6 @@ Candidates candidatesOf(const std::string& name, const char* typedPrefix) {
     return c;
 }
 
-ClassInfo* loadedClass(VM& vm, const std::string& name) {
-    auto it = vm.classes.find(name);
-    return it == vm.classes.end() ? nullptr : it->second;
-}
-
 // The first of the class's own static fields of descriptor `desc` named
 // like a candidate, trying the candidates in order.
 FieldInfo* ownStatic(ClassInfo* cls, const std::string& name, const char* typedPrefix, const std::string& desc) {
@@ -46,7 +42,7 @@ FieldInfo* ownStatic(ClassInfo* cls, const std::string& name, const char* typedP
 // slot lies outside the class's statics.
 Value* staticSlot(VM& vm, const std::string& cls, const std::string& name, const char* typedPrefix,
                   const std::string& desc) {
-    ClassInfo* c = loadedClass(vm, cls);
+    ClassInfo* c = loadedGameClass(vm, cls.c_str());
     if (!c) return nullptr;
     FieldInfo* f = ownStatic(c, name, typedPrefix, desc);
     if (!f || f->slot >= c->statics.size()) return nullptr;
