@@ -52,14 +52,6 @@ int64_t portableTimegm(int year, int month, int day, int hour, int minute, int s
     return days * 86400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
 }
 
-static std::string formatLocal(time_t t) {
-    struct tm local;
-    if (!localtime_r(&t, &local)) return {};
-    char text[32];
-    if (strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return {};
-    return text;
-}
-
 // Drive's RFC 3339 time ("2024-03-01T00:00:00.000Z") as local time.
 static std::string backupDateText(const std::string& raw) {
     if (raw.size() <= 15) return raw;
@@ -67,7 +59,7 @@ static std::string backupDateText(const std::string& raw) {
     if (sscanf(raw.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 5) {
         const int64_t t = portableTimegm(y, mo, d, h, mi, s);
         if (t > 0) {
-            const std::string text = formatLocal(time_t(t));
+            const std::string text = formatLocalTime(time_t(t));
             if (!text.empty()) return text;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -82,7 +83,8 @@ std::string getLocalSavesSummary();
 std::string getLocalSavesSummary(const std::string& rmsDir);
 std::string getLocalSavesDate();
 std::string getLocalSavesDate(const std::string& rmsDir);
-// Now, as local "%Y-%m-%d %H:%M".
+// `t` (or now) as local "%Y-%m-%d %H:%M"; empty when it cannot be formatted.
+std::string formatLocalTime(time_t t);
 std::string currentLocalDate();
 int64_t portableTimegm(int year, int month, int day, int hour, int minute, int second);
 // True for a name restore may write: a plain ".rms" file name.

@@ -149,7 +149,7 @@ std::string getLocalSavesSummary(const std::string& rmsDir) {
 
 std::string getLocalSavesSummary() { return getLocalSavesSummary(Platform::getRmsDir(s_activeVm)); }
 
-static std::string formatLocalTime(time_t t) {
+std::string formatLocalTime(time_t t) {
     struct tm local;
     if (!localtime_r(&t, &local)) return {};
     char text[32];

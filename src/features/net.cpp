@@ -29,6 +29,21 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
+void setCommonCurlOptions(CURL* handle, const std::string& url, const char* userAgent) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    // A redirect never takes an https request (and the bearer token it may
+    // carry) to plain http.
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsWith(url, "https://") ? "https" : "http,https");
+    // Tokens, saves and executables travel over these connections: the peer
+    // must prove who it is.
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+}
+
 size_t curlWriteCallback(char* data, size_t size, size_t count, void* userdata) {
     auto* out = static_cast<std::string*>(userdata);
     const size_t n = size * count;
@@ -45,20 +60,9 @@ HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
     if (!req.handle) return response;
     CURL* h = req.handle;
 
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    setCommonCurlOptions(h, url, "Ember-Saga-Cloud/1.0");
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Ember-Saga-Cloud/1.0");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    // Only HTTP(S), and a redirect never takes an https request (and the
-    // bearer token it may carry) to plain http.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, startsWith(url, "https://") ? "https" : "http,https");
-    // Tokens and saves travel over these connections: the peer must prove
-    // who it is.
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 20L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, curlWriteCallback);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);

@@ -7,6 +7,8 @@
 // updater's init), not to these helpers.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -29,6 +31,12 @@ constexpr size_t kMaxResponseBytes = 32u << 20;
 // call is bounded by a 20-second timeout.
 HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
                              const std::vector<std::string>& headers, const std::string& body);
+
+// The options every request of the host shares: `url`, `userAgent`, at most
+// 10 redirects (never from https down to http), verified certificates and
+// host names, no signals. Protocols, timeout and body handling stay with the
+// caller.
+void setCommonCurlOptions(CURL* handle, const std::string& url, const char* userAgent);
 
 // libcurl write callback: appends to the std::string in `userdata`; refuses
 // (ending the transfer) once the body would pass kMaxResponseBytes.
