@@ -87,6 +87,7 @@ struct Method {
     uint32_t argSlots = 0;  // without the receiver
     uint32_t retSlots = 0;  // 0 for V, 2 for J/D, else 1
     bool isStatic = false;
+    bool isSynchronized = false;  // holds its monitor for the whole call
     NativeFn native = nullptr;
     // Undefined opcodes of the class file that the loader replaced by 0xFF
     // (pc, original), for the error message when one is reached.
@@ -111,7 +112,6 @@ struct ClassInfo {
     std::vector<uint8_t> staticRefMask;
     uint32_t initState = 0;  // 0 none, 1 in progress, 2 done
     uint32_t initThread = 0;
-    bool initRunning = false;  // a <clinit> is executing right now
     Kind kind = Kind::Instance;
     ClassObj* classObj = nullptr;
 };

@@ -516,6 +516,7 @@ ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& 
             m->desc = utf8At(r.u2());
             m->owner = c;
             m->isStatic = (m->accessFlags & 0x0008) != 0;
+            m->isSynchronized = (m->accessFlags & 0x0020) != 0;
             m->retSlots = slotsOfDesc(m->desc, m->argSlots);
             uint16_t nAttr = r.u2();
             for (uint32_t a = 0; a < nAttr; a++) {
@@ -636,47 +637,45 @@ bool VM::isInstance(Object* obj, ClassInfo* cls) {
     return false;
 }
 
+// A thread that meets a class another thread is initialising waits, the
+// lock given up, until that whole initialisation (superclasses included)
+// has finished or failed. A failed one leaves the class uninitialised, so
+// its initialiser runs again at the next use, on whichever thread.
 void VM::initClass(ClassInfo* cls) {
-    uint32_t me = tctx ? tctx->id : 0;
-    if (cls->initState == 2 || (cls->initState == 1 && cls->initThread == me)) return;
-    if (cls->initState == 1) {
-        // Another thread is inside this class's initialiser and gave the lock
-        // up (it sleeps, say): wait until it is done rather than run the
-        // initialiser a second time. One that ended by throwing leaves the
-        // class as it was.
-        while (cls->initState == 1 && cls->initRunning) sleepMs(1);
-        return;
-    }
+    const uint32_t me = tctx ? tctx->id : 0;
+    while (cls->initState == 1 && cls->initThread != me) awaitChange();
+    if (cls->initState == 2 || cls->initState == 1) return;  // done, or a recursive request
     cls->initThread = me;
     cls->initState = 1;
-    if (cls->super) initClass(cls->super);
-    for (FieldInfo& f : cls->fields) {
-        if (!f.isStatic || !f.constIndex) continue;
-        const CPEntry& k = cls->cp[f.constIndex];
-        switch (k.tag) {
-        case kCpInteger:
-        case kCpFloat: cls->statics[f.slot].i = k.intValue; break;
-        case kCpLong:
-        case kCpDouble: cls->statics[f.slot].j = k.longValue; break;
-        case kCpString:
-            cls->statics[f.slot].ref = internStr(fromUtf8(cls->cp[k.index1].utf8));
-            break;
-        default: break;
+    try {
+        if (cls->super) initClass(cls->super);
+        for (FieldInfo& f : cls->fields) {
+            if (!f.isStatic || !f.constIndex) continue;
+            const CPEntry& k = cls->cp[f.constIndex];
+            switch (k.tag) {
+            case kCpInteger:
+            case kCpFloat: cls->statics[f.slot].i = k.intValue; break;
+            case kCpLong:
+            case kCpDouble: cls->statics[f.slot].j = k.longValue; break;
+            case kCpString:
+                cls->statics[f.slot].ref = internStr(fromUtf8(cls->cp[k.index1].utf8));
+                break;
+            default: break;
+            }
         }
-    }
-    auto it = cls->methodMap.find("<clinit>:()V");
-    if (it != cls->methodMap.end()) {
-        Value unused{};
-        cls->initRunning = true;
-        try {
+        auto it = cls->methodMap.find("<clinit>:()V");
+        if (it != cls->methodMap.end()) {
+            Value unused{};
             invoke(it->second, nullptr, &unused);
-        } catch (...) {
-            cls->initRunning = false;
-            throw;
         }
-        cls->initRunning = false;
+    } catch (...) {
+        cls->initState = 0;
+        cls->initThread = 0;
+        announceChange();
+        throw;
     }
     cls->initState = 2;
+    announceChange();
 }
 
 }  // namespace zr

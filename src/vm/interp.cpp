@@ -282,14 +282,32 @@ constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I
 
 void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result);
 
+// A synchronized method holds the monitor of its receiver (of its class
+// when static) from entry until it returns or an exception leaves it. The
+// lock object stays reachable meanwhile: the receiver sits in the caller's
+// arguments, the class object in its class.
+[[gnu::noinline]] void executeSynchronized(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
+    Object* const lock = m->isStatic ? static_cast<Object*>(vm.classObjOf(m->owner)) : args[0].ref;
+    vm.monitorEnter(lock);
+    struct Release {
+        VM& vm;
+        Object* lock;
+        ~Release() { vm.monitorExit(lock); }
+    } release{vm, lock};
+    execute(vm, ctx, m, args, result);
+}
+
+// A call of bytecode: the one place where a method's own monitor is taken.
+inline void executeMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* res) {
+    if (t->code.empty()) vm.fatal("método sem código: " + methodName(t));
+    if (__builtin_expect(t->isSynchronized, 0)) executeSynchronized(vm, ctx, t, args, res);
+    else execute(vm, ctx, t, args, res);
+}
+
 // A call made by the interpreter: natives run directly, bytecode nests.
 inline void callMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* res) {
-    if (t->native) {
-        t->native(vm, args, res);
-    } else {
-        if (t->code.empty()) vm.fatal("método sem código: " + methodName(t));
-        execute(vm, ctx, t, args, res);
-    }
+    if (t->native) t->native(vm, args, res);
+    else executeMethod(vm, ctx, t, args, res);
 }
 
 void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
@@ -981,10 +999,9 @@ void VM::invoke(Method* m, Value* args, Value* result) {
         m->native(*this, args, result);
         return;
     }
-    if (m->code.empty()) fatal("método sem código: " + methodName(m));
     ThreadCtx* ctx = tctx;
     if (!ctx) fatal("invoke chamado sem ThreadCtx ativo no método: " + methodName(m));
-    execute(*this, ctx, m, args, result);
+    executeMethod(*this, ctx, m, args, result);
     if (Object* e = ctx->pending) {
         ctx->pending = nullptr;
         throw JavaThrow{e};

@@ -90,6 +90,14 @@ static void signalChange() {
     if (s_blocked) s_waitCv.notify_all();
 }
 
+uint64_t waitDeadlineMs(uint64_t now, int64_t timeoutMs) {
+    // Beyond this a deadline means nothing to a game (and its distance in
+    // nanoseconds would overflow the clock arithmetic): wait as with 0.
+    constexpr int64_t kForeverMs = int64_t(1) << 40;  // about 35 years
+    if (timeoutMs <= 0 || timeoutMs >= kForeverMs) return 0;
+    return now + uint64_t(timeoutMs);
+}
+
 // Called with the global lock held; returns with it held again. `deadlineMs`
 // (wall clock, 0 = none) bounds the wait.
 static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
@@ -110,7 +118,7 @@ static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
             s_waitCv.wait(lk, changed);
         } else {
             uint64_t now = nowMs();
-            if (now < deadlineMs) s_waitCv.wait_for(lk, std::chrono::milliseconds(deadlineMs - now), changed);
+            if (now < deadlineMs) s_waitCv.wait_for(lk, std::chrono::milliseconds(int64_t(deadlineMs - now)), changed);
         }
         s_blocked--;
     }
@@ -118,6 +126,10 @@ static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
     vm.gilOwner = host::threadId();
     tctx = saved;
 }
+
+void VM::awaitChange() { blockUntilChange(*this, 0); }
+
+void VM::announceChange() { signalChange(); }
 
 void VM::monitorEnter(Object* obj) {
     if (!obj) npe();
@@ -146,10 +158,13 @@ void VM::waitOn(Object* obj, int64_t timeoutMs) {
     m.owner = 0;
     m.count = 0;
     signalChange();  // the monitor is free for others now
-    const uint64_t deadline = timeoutMs > 0 ? nowMs() + uint64_t(timeoutMs) : 0;
+    const uint64_t deadline = waitDeadlineMs(nowMs(), timeoutMs);
     while (g_notifySeq[obj] == seen && (deadline == 0 || nowMs() < deadline)) blockUntilChange(*this, deadline);
+    // Back with the depth the caller held. A caller that did not hold the
+    // monitor does not get it: nothing of its would ever release it.
+    if (count == 0) return;
     monitorEnter(obj);
-    monitors[obj->monitor].count = count ? count : 1;
+    monitors[obj->monitor].count = count;
 }
 
 void VM::notifyAllOf(Object* obj) {

@@ -216,6 +216,10 @@ struct VM {
     void gilUnlock();
     bool isGilOwner() const;
     void sleepMs(int64_t ms);
+    // Blocks, the global lock given up, until another thread announces a
+    // change of shared state (a monitor freed, a notify, a class initialised).
+    void awaitChange();
+    void announceChange();
     void monitorEnter(Object* obj);
     void monitorExit(Object* obj);
     // Object.wait with a timeout in ms (0: none), and notify/notifyAll.
@@ -257,5 +261,8 @@ std::string describeThrowable(VM& vm, Object* t);
 // UTF-8 text of a string object; empty for anything else.
 std::string getStrUtf8(Object* o);
 uint64_t nowMs();
+// Wall-clock deadline of Object.wait(timeoutMs) begun at `now`; 0 means
+// none (a timeout of 0, or one too far away to ever come).
+uint64_t waitDeadlineMs(uint64_t now, int64_t timeoutMs);
 
 }  // namespace zr

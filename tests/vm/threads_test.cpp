@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <ctime>
 #include <thread>
 
 #include "midp/midp.h"
@@ -133,4 +135,65 @@ TEST(Threads, RunningThreadObjectSurvivesCollections) {
     EXPECT_EQ(std::count(t.vm.roots.begin(), t.vm.roots.end(), thread), 0);
     t.vm.gc();
     EXPECT_FALSE(t.vm.heap.contains(thread));
+}
+
+// A thread that meets a class another thread is initialising waits for it;
+// an initialiser that failed runs again at the next use.
+TEST(Threads, ClassInitialisationFailedOnAnotherThreadRunsAgain) {
+    TestVM t;
+    EXPECT_EQ(t.call("InitThreads", "readWhileAnotherFails:()I").i, 1025);
+    t.joinThreads();
+    EXPECT_EQ(t.vm.mustClass("InitThreads$Flaky")->initState, 2u);
+}
+
+// A wait by a thread that did not hold the monitor leaves it free.
+TEST(Threads, WaitWithoutTheMonitorLeavesItFree) {
+    TestVM t;
+    Object* o = t.vm.newStrUtf8("monitor");
+    t.vm.roots.push_back(o);
+    t.vm.waitOn(o, 5);
+    EXPECT_EQ(t.vm.monitorOwner(o), 0u);
+    EXPECT_EQ(t.vm.monitorCount(o), 0u);
+}
+
+TEST(Threads, WaitDeadlineAtTheLimits) {
+    const uint64_t now = 1'800'000'000'000;  // a wall clock in 2027
+    struct Case {
+        int64_t timeout;
+        uint64_t deadline;
+    } cases[] = {
+        {0, 0},
+        {-1, 0},
+        {INT64_MIN, 0},
+        {1, now + 1},
+        {100, now + 100},
+        {int64_t(1) << 39, now + (uint64_t(1) << 39)},
+        {int64_t(1) << 40, 0},  // decades away: waits like wait(0)
+        {INT64_MAX - 1, 0},
+        {INT64_MAX, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(waitDeadlineMs(now, c.timeout), c.deadline) << c.timeout;
+    EXPECT_EQ(waitDeadlineMs(UINT64_MAX - 10, INT64_MAX), 0u);
+}
+
+// A wait with a timeout near Long.MAX_VALUE sleeps until notified instead
+// of returning at once in a loop.
+TEST(Threads, HugeTimedWaitSleepsUntilNotified) {
+    TestVM t;
+    Object* o = t.vm.newStrUtf8("monitor");
+    t.vm.roots.push_back(o);
+    std::thread notifier([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        t.vm.gilLock();
+        t.vm.notifyAllOf(o);
+        t.vm.gilUnlock();
+    });
+    const std::clock_t cpu0 = std::clock();
+    t.vm.monitorEnter(o);
+    t.vm.waitOn(o, INT64_MAX);
+    t.vm.monitorExit(o);
+    const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC;
+    t.vm.sleepMs(0);
+    notifier.join();
+    EXPECT_LT(cpuMs, 60.0);  // a spinning wait burns the whole 150 ms
 }
