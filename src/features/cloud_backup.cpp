@@ -254,7 +254,7 @@ std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir) {
     return dirs;
 }
 
-static void restoreWorker(std::vector<std::string> targets) {
+static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     if (!ensureValidAccessToken()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Erro de autenticacao.");
@@ -275,6 +275,11 @@ static void restoreWorker(std::vector<std::string> targets) {
     const std::string& body = res.body;
     std::vector<std::string> restored;
     bool writeFailed = false;
+    // The files are replaced and the stores the game holds open are settled
+    // in one step under the global lock: no Java thread can close a store
+    // with its old records in between, and a quit comes wholly before or
+    // wholly after.
+    if (vm) vm->gilLock();
     for (size_t at = body.find(".rms\""); at != std::string::npos; at = body.find(".rms\"", at + 5)) {
         const size_t open = body.rfind('"', at);
         if (open == std::string::npos) continue;
@@ -301,6 +306,10 @@ static void restoreWorker(std::vector<std::string> targets) {
         }
         // Only a file that reached the record-store directory counts.
         if (wroteMain) restored.push_back(name);
+    }
+    if (vm) {
+        if (!restored.empty()) settleReplacedRecordStores(*vm, restored);
+        vm->gilUnlock();
     }
 
     std::lock_guard<std::mutex> lock(s_cloudMutex);
@@ -336,7 +345,7 @@ void CloudSave::confirmRestore(VM* vm) {
     // The directories are chosen here, on the main thread, where the VM
     // may be looked at.
     std::vector<std::string> targets = restoreTargets(vm, vm ? vm->dataDir : std::string());
-    runCloudWorker([targets = std::move(targets)] { restoreWorker(targets); });
+    runCloudWorker([vm, targets = std::move(targets)] { restoreWorker(vm, targets); });
 }
 
 }  // namespace zr

@@ -17,6 +17,8 @@
 
 #include "features/net.h"
 #include "features/updater_internal.h"
+#include "midp/record_store.h"
+#include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "vm/log.h"
 
@@ -393,7 +395,7 @@ void Updater::checkAsync(bool manual) {
 
 // ---- the prompt's decisions
 
-void Updater::confirmUpdate() {
+void Updater::confirmUpdate(VM* vm) {
     const int state = getState();
     if (state == kUpdateAvailable) {
         startDownload();
@@ -401,6 +403,13 @@ void Updater::confirmUpdate() {
         const char* appImage = getenv("APPIMAGE");
         if (appImage && *appImage) {
             const std::string path = appImage;
+            // Nothing of this process runs after the exec: the saves the
+            // game left open with changes are written first, as at quit.
+            if (vm) {
+                GilScope lock(*vm);
+                flushOpenRecordStores(*vm);
+            }
+            bootLogFlush();
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             boot_log("[Updater] Falha ao reiniciar em %s.\n", path.c_str());
         }
@@ -415,25 +424,25 @@ void Updater::dismissPrompt() {
     if (s_updateState == kUpdateAvailable || s_updateState == kUpdateCheckFailed) s_updateState = kUpdateIdle;
 }
 
-void Updater::handleInput(int code) {
+void Updater::handleInput(int code, VM* vm) {
     if (!s_promptActive) return;
     switch (code) {
     case -7: case 7: case 8: case 27: case 55:
         dismissPrompt();
         break;
     case 5: case 13: case 32: case 53:
-        confirmUpdate();
+        confirmUpdate(vm);
         break;
     default:
         break;
     }
 }
 
-void Updater::handleClick(int x, int y) {
+void Updater::handleClick(int x, int y, VM* vm) {
     if (!s_promptActive) return;
     const UpdateDialogRects r = s_dialogRects;
     if (r.confirm.contains(x, y)) {
-        confirmUpdate();
+        confirmUpdate(vm);
     } else if (r.cancel.contains(x, y) || r.close.contains(x, y)) {
         dismissPrompt();
     } else if (!r.panel.contains(x, y)) {

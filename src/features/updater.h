@@ -22,6 +22,8 @@ struct SDL_Renderer;
 
 namespace zr {
 
+struct VM;
+
 // Updater states, as the dialog and the options screen see them.
 enum UpdaterState : int {
     kUpdateIdle = 0,
@@ -74,8 +76,9 @@ public:
     // Checks the downloaded file against the release's digest and size and
     // puts it in place of the target; false leaves the target untouched.
     static bool applyUpdate();
-    // State 2: download; state 10: restart into the new file.
-    static void confirmUpdate();
+    // State 2: download; state 10: restart into the new file, after the
+    // game's open changed record stores in `vm` are written.
+    static void confirmUpdate(VM* vm = nullptr);
     static void dismissPrompt();
 
     static std::string getLocalVersion();
@@ -91,9 +94,9 @@ public:
     // Main thread: shows the on-screen messages the workers queued.
     static void postPendingMessages();
 
-    // ---- the prompt (modal dialog without a VM)
-    static void handleInput(int code);
-    static void handleClick(int x, int y);
+    // ---- the prompt (modal dialog; the VM only for the saves at restart)
+    static void handleInput(int code, VM* vm = nullptr);
+    static void handleClick(int x, int y, VM* vm = nullptr);
     static void drawModal(SDL_Renderer* renderer, int width, int height);
     // Where the last drawing put the panel and its buttons.
     static UpdateDialogRects& dialogRects();

@@ -63,4 +63,11 @@ bool replaceFileAtomically(const std::string& dir, const std::string& fileName, 
 struct VM;
 int flushOpenRecordStores(VM& vm);
 
+// After the files named in `fileNames` (inside the record-store directory)
+// were replaced from outside the game, as a cloud restore does: every open
+// store of those files takes the new content and counts as unchanged, so no
+// later close or quit writes the old records back over them. Call with the
+// global lock held.
+void settleReplacedRecordStores(VM& vm, const std::vector<std::string>& fileNames);
+
 }  // namespace zr

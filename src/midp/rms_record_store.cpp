@@ -337,6 +337,28 @@ int flushOpenRecordStores(VM& vm) {
     return failed;
 }
 
+void settleReplacedRecordStores(VM& vm, const std::vector<std::string>& fileNames) {
+    const std::string dir = Platform::getRmsDir(&vm);
+    vm.heap.forEach([&](Object* o) {
+        if (o->kind != Kind::RecordStoreObj) return;
+        auto* rs = static_cast<RecordStoreObj*>(o);
+        const std::string file = recordStoreFileName(rs->name);
+        if (!rs->isOpen || std::find(fileNames.begin(), fileNames.end(), file) == fileNames.end()) return;
+        std::vector<uint8_t> bytes;
+        std::vector<Record> records;
+        int err = 0;
+        if (readWholeFile(dir + "/" + file, bytes, err) == ReadResult::Read &&
+            parseRecordStore(bytes.data(), bytes.size(), records) != RmsParse::Malformed) {
+            rs->records.resize(1);
+            for (Record& r : records) rs->records.push_back(std::move(r));
+        } else {
+            boot_log("[RMS] Record store '%s' substituido, mas ilegivel; as alteracoes abertas foram descartadas\n",
+                     rs->name.c_str());
+        }
+        rs->dirty = false;
+    });
+}
+
 static void RecordStore_deleteRecordStore(VM& vm, Value* args, Value*) {
     const std::string name = storeName(vm, args[0].ref);
     const std::string path = Platform::getRmsDir(&vm) + "/" + recordStoreFileName(name);

@@ -9,15 +9,16 @@
 
 namespace zr {
 
-// The update prompt takes no VM. Asking whether it is open is also where
+// The update prompt needs the VM only to write the saves before a restart.
+// Asking whether it is open is also where
 // the main thread shows the messages the updater's workers queued: the
 // presenter asks every frame.
 static bool updatePromptActive() {
     Updater::postPendingMessages();
     return Updater::isPromptActive();
 }
-static void updatePromptInput(int code, VM*) { Updater::handleInput(code); }
-static void updatePromptClick(int x, int y, VM*) { Updater::handleClick(x, y); }
+static void updatePromptInput(int code, VM* vm) { Updater::handleInput(code, vm); }
+static void updatePromptClick(int x, int y, VM* vm) { Updater::handleClick(x, y, vm); }
 
 // The cheat menu's keys and clicks can edit the game (gold, rank, the
 // switches applied at once), so they run under the global lock.

@@ -381,7 +381,17 @@ bool reaches(ClassInfo* from, ClassInfo* target, int depth = 0) {
 
 }  // namespace
 
+// A class file the reader refuses ends the game like every other loading
+// failure: through the fatal path, naming the class and what is wrong.
 ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& bytes) {
+    try {
+        return parseClass(name, bytes);
+    } catch (ClassFormatError& e) {
+        fatal("classe inválida: " + name + " (" + e.what() + ")");
+    }
+}
+
+ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& bytes) {
     Rd r(bytes, name);
     if (r.u4() != 0xCAFEBABE) fatal("classe inválida: " + name);
     r.u2();

@@ -33,7 +33,8 @@ struct JavaThrow {
     Object* obj;
 };
 
-// Raised by the class-file reader on a truncated file.
+// Raised by the class-file reader on a file it refuses; defineClass turns
+// it into a fatal error.
 struct ClassFormatError : std::exception {
     std::string what_;
     explicit ClassFormatError(std::string w) : what_(std::move(w)) {}
@@ -196,6 +197,7 @@ struct VM {
     void initClass(ClassInfo* cls);
     // Parses a class file image into a registered class (exposed for tests).
     ClassInfo* defineClass(const std::string& name, const std::vector<uint8_t>& bytes);
+    ClassInfo* parseClass(const std::string& name, const std::vector<uint8_t>& bytes);  // throws ClassFormatError
 
     // ---- natives (natives/registry.cpp, midp/registry.cpp)
     void registerNatives();

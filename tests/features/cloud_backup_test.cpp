@@ -8,7 +8,9 @@
 
 #include "features/cloud_fixture.h"
 #include "features/net.h"
+#include "midp/record_store.h"
 #include "platform/localization.h"
+#include "support/test_vm.h"
 
 namespace zr {
 namespace {
@@ -301,7 +303,9 @@ TEST_F(CloudBackupTest, UploadWithoutAFolderCreatesAtTheTop) {
 
 class CloudRestoreTest : public CloudBackupTest {
 protected:
-    void restoreFrom(const std::string& package, int status = 200) {
+    // With a VM, as the game runs it: the worker needs the global lock, so
+    // the test thread gives it up while it waits.
+    void restoreFrom(const std::string& package, int status = 200, VM* vm = nullptr) {
         loggedIn();
         {
             std::lock_guard<std::mutex> lock(s_cloudMutex);
@@ -309,8 +313,10 @@ protected:
             s_state = kCloudConfirmRestore;
         }
         routes.add("/drive/v3/files/file-9?alt=media", {{status, package}});
-        CloudSave::confirmRestore(nullptr);
+        CloudSave::confirmRestore(vm);
+        if (vm) vm->gilUnlock();
         waitForWorkers();
+        if (vm) vm->gilLock();
     }
 };
 
@@ -343,6 +349,32 @@ TEST_F(CloudRestoreTest, WritesPlainNamesAndSkipsHostileOnes) {
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     EXPECT_EQ(s_statusMsgId, 17);
     EXPECT_EQ(s_pendingOsdRow, 36);
+}
+
+// The game keeps its save store open with a change it has not written; the
+// restore must win over it at the reset, at quit and at notifyDestroyed
+// (both write the open stores that changed).
+TEST_F(CloudRestoreTest, AStoreTheGameKeepsOpenDoesNotUndoTheRestore) {
+    put("XF48409.rms", rmsImage({"old"}));
+    test::TestVM game{test::fixtureDir("game")};
+    auto text = [&](const char* s) { return test::R(game.vm.newStrUtf8(s)); };
+    game.call("com/pqm/io/XFile", "save:(Ljava/lang/String;Ljava/lang/String;)V", {text("XF48409"), text("unsaved")});
+    EXPECT_EQ(test::readText(rmsDir() / "XF48409.rms"), rmsImage({"old"}));  // still only in memory
+
+    const std::string restored = rmsImage({"restored"});
+    restoreFrom("{\"files\": {\"XF48409.rms\": \"" + base64Encode(restored) + "\"}}", 200, &game.vm);
+    ASSERT_EQ(CloudSave::getState(), kCloudSucceeded);
+    CloudSave::update(&game.vm);  // the main loop's reset of the game
+
+    EXPECT_EQ(flushOpenRecordStores(game.vm), 0);  // what quit and notifyDestroyed do
+    EXPECT_EQ(test::readText(rmsDir() / "XF48409.rms"), restored);
+    // The store the game still holds reads the restored save, and a new
+    // save from it is written over the restored one, not the old one.
+    EXPECT_EQ(test::TestVM::str(game.call("com/pqm/io/XFile", "loadHeld:()Ljava/lang/String;")), "restored");
+    game.call("com/pqm/io/XFile", "save:(Ljava/lang/String;Ljava/lang/String;)V", {text("XF48409"), text("next")});
+    EXPECT_EQ(flushOpenRecordStores(game.vm), 0);
+    EXPECT_EQ(test::readText(rmsDir() / "XF48409.rms"), rmsImage({"next"}));
+    s_activeVm = nullptr;
 }
 
 TEST_F(CloudRestoreTest, NothingUsableIsAFailure) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "features/updater_fixture.h"
+#include "features/updater_internal.h"
+#include "support/test_vm.h"
 
 using namespace zr;
 using namespace zr::test;
@@ -219,4 +223,31 @@ TEST(UpdaterPaths, Sha256OfFiles) {
     EXPECT_EQ(sha256File((root.path / "empty").string()),
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(sha256File((root.path / "absent").string()), "");
+}
+
+// The restart replaces the process: a save the game left open with changes
+// must reach its file before the exec, as at quit.
+TEST_F(UpdaterInstallTest, RestartWritesTheOpenSavesFirst) {
+    writeText(target(), "#!/bin/sh\nexit 7\n");
+    fs::permissions(target(), fs::perms(0755));
+    TestVM game{fixtureDir("game")};
+    game.call("com/pqm/io/XFile", "save:(Ljava/lang/String;Ljava/lang/String;)V",
+              {R(game.vm.newStrUtf8("XF48409")), R(game.vm.newStrUtf8("unsaved"))});
+    const fs::path save = root.path / "data" / "ember_saga" / "rms" / "XF48409.rms";
+    EXPECT_FALSE(fs::exists(save));  // only in memory so far
+    {
+        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        s_updateState = kUpdateInstalled;
+    }
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        Updater::confirmUpdate(&game.vm);
+        _exit(1);  // the exec failed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);  // the new program ran
+    EXPECT_EQ(readText(save), std::string("\x01\0\0\0\x07\0\0\0unsaved", 15));
 }
