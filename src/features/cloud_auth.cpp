@@ -68,15 +68,22 @@ void setCloudStatusRowLocked(int state, int row) {
 
 static std::atomic<int> s_workersRunning{0};
 
-void runCloudWorker(std::function<void()> body) {
+bool runCloudWorker(std::function<void()> body) {
     s_workersRunning++;
-    runAsync([body = std::move(body)] {
-        body();
-        s_workersRunning--;
-    });
+    if (runAsync([body = std::move(body)] {
+            body();
+            s_workersRunning--;
+        }))
+        return true;
+    s_workersRunning--;
+    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    setCloudStatusLocked(kCloudFailed, "Nao foi possivel iniciar a tarefa em segundo plano.");
+    return false;
 }
 
 int cloudWorkersRunning() { return s_workersRunning.load(); }
+
+int CloudSave::workersRunning() { return cloudWorkersRunning(); }
 
 // ---- token file
 
@@ -280,17 +287,21 @@ void CloudSave::shutdown() {
 
 void CloudSave::startLogin() {
     if (s_loginActive.exchange(true)) return;
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    if (!clientConfigured()) {
-        // Nothing to send without the program's registration.
-        s_loginActive = false;
-        setCloudStatusLocked(kCloudFailed, "Google Drive nao configurado (client_id/client_secret em zr_settings.ini).");
-        return;
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        if (!clientConfigured()) {
+            // Nothing to send without the program's registration.
+            s_loginActive = false;
+            setCloudStatusLocked(kCloudFailed,
+                                 "Google Drive nao configurado (client_id/client_secret em zr_settings.ini).");
+            return;
+        }
+        setCloudStatusLocked(kCloudRequestingCode, "Solicitando codigo de acesso ao Google...");
+        s_deviceCode = DeviceCodeInfo{};
+        generation = ++s_loginGeneration;
     }
-    setCloudStatusLocked(kCloudRequestingCode, "Solicitando codigo de acesso ao Google...");
-    s_deviceCode = DeviceCodeInfo{};
-    const uint64_t generation = ++s_loginGeneration;
-    runCloudWorker([generation] { deviceFlowWorker(generation); });
+    if (!runCloudWorker([generation] { deviceFlowWorker(generation); })) s_loginActive = false;
 }
 
 void CloudSave::cancelLogin() {

@@ -49,8 +49,9 @@ void setCloudStatusLocked(int state, const std::string& text);
 void setCloudStatusRowLocked(int state, int row);
 
 // Workers started through here are counted, so tests (and shutdown) can tell
-// when none is left running.
-void runCloudWorker(std::function<void()> body);
+// when none is left running. When no thread can be started the state
+// becomes 9 with a message and false is returned; call without s_cloudMutex.
+bool runCloudWorker(std::function<void()> body);
 int cloudWorkersRunning();
 
 // A button rectangle of the last drawing of the dialog (output pixels);

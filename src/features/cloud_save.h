@@ -53,6 +53,8 @@ public:
     // with a refresh token, disconnected otherwise.
     static void init();
     static void shutdown();
+    // Network workers of the cloud save still running (they use libcurl).
+    static int workersRunning();
     static void startLogin();
     static void cancelLogin();
     static void logout();

@@ -6,9 +6,14 @@
 #include <SDL.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace zr {
@@ -28,6 +33,24 @@ struct EasyRequest {
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
+
+bool isSecureOrLoopbackUrl(const std::string& url) {
+    if (startsWith(url, "https://")) return url.size() > 8;
+    if (!startsWith(url, "http://")) return false;
+    // The whole authority must be a loopback host with at most a port: a
+    // user part ("http://127.0.0.1:80@elsewhere/") would name another host.
+    const size_t start = 7;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::string authority = url.substr(start, end - start);
+    for (const char* local : {"127.0.0.1", "localhost", "[::1]"}) {
+        const size_t n = strlen(local);
+        if (authority.compare(0, n, local) != 0) continue;
+        if (authority.size() == n) return true;
+        if (authority[n] != ':') return false;
+        return authority.find_first_not_of("0123456789", n + 1) == std::string::npos;
+    }
+    return false;
+}
 
 void setCommonCurlOptions(CURL* handle, const std::string& url, const char* userAgent) {
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -56,13 +79,21 @@ size_t curlWriteCallback(char* data, size_t size, size_t count, void* userdata) 
 HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
                              const std::vector<std::string>& headers, const std::string& body) {
     HttpResponse response;
+    // Bearer tokens and the client secret travel in these requests: plain
+    // http only to this machine (a local test or proxy), never to a
+    // mistyped endpoint elsewhere.
+    if (!isSecureOrLoopbackUrl(url)) {
+        const size_t hostEnd = url.find('/', url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
+        printf("[Net] Endereco recusado (use https): %s\n", url.substr(0, hostEnd).c_str());
+        return response;
+    }
     EasyRequest req;
     if (!req.handle) return response;
     CURL* h = req.handle;
 
     setCommonCurlOptions(h, url, "Ember-Saga-Cloud/1.0");
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, startsWith(url, "https://") ? "https" : "http");
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 20L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, curlWriteCallback);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
@@ -220,13 +251,26 @@ int workerMain(void* data) {
 
 }  // namespace
 
-void runAsync(std::function<void()> job) {
-    auto* heapJob = new std::function<void()>(std::move(job));
-    if (SDL_Thread* t = SDL_CreateThread(workerMain, "ZR_CloudThread", heapJob)) {
+static std::atomic<bool> s_workerCreationFails{false};
+
+void setWorkerCreationFails(bool fails) { s_workerCreationFails = fails; }
+
+bool runAsync(std::function<void()> job) {
+    auto heapJob = std::make_unique<std::function<void()>>(std::move(job));
+    if (s_workerCreationFails) return false;
+    if (SDL_Thread* t = SDL_CreateThread(workerMain, "ZR_CloudThread", heapJob.get())) {
+        heapJob.release();  // the worker owns it now
         SDL_DetachThread(t);
-        return;
+        return true;
     }
-    std::thread([heapJob] { workerMain(heapJob); }).detach();
+    try {
+        std::thread([job = heapJob.get()] { workerMain(job); }).detach();
+        heapJob.release();
+        return true;
+    } catch (const std::system_error& e) {
+        printf("[Net] Falha ao criar thread de trabalho: %s\n", e.what());
+        return false;
+    }
 }
 
 }  // namespace zr

@@ -28,9 +28,14 @@ constexpr size_t kMaxResponseBytes = 32u << 20;
 // One request with a fresh easy handle. `method` is sent as the request verb
 // ("GET", "POST", "PATCH"); `headers` are complete header lines; `body` is
 // sent only when non-empty. Certificates and host names are verified; every
-// call is bounded by a 20-second timeout.
+// call is bounded by a 20-second timeout. A URL that isSecureOrLoopbackUrl
+// refuses is not requested (status 0, a log line).
 HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
                              const std::vector<std::string>& headers, const std::string& body);
+
+// An https URL, or a plain http one whose host is this machine (127.0.0.1,
+// localhost or [::1], with at most a port). Nothing else is sent anything.
+bool isSecureOrLoopbackUrl(const std::string& url);
 
 // The options every request of the host shares: `url`, `userAgent`, at most
 // 10 redirects (never from https down to http), verified certificates and
@@ -61,7 +66,11 @@ std::string base64Encode(const std::string& bytes);
 std::string base64Decode(const std::string& text);
 
 // Runs `job` on a new detached "ZR_CloudThread" worker. Nobody joins it; its
-// results reach the main thread only through guarded shared state.
-void runAsync(std::function<void()> job);
+// results reach the main thread only through guarded shared state. False,
+// with the job dropped and nothing leaked, when no thread can be created.
+bool runAsync(std::function<void()> job);
+// Tests: every thread creation of runAsync fails while this is set, as on a
+// system out of threads.
+void setWorkerCreationFails(bool fails);
 
 }  // namespace zr

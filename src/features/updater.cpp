@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/cloud_save.h"
 #include "features/net.h"
 #include "features/updater_internal.h"
 #include "midp/record_store.h"
@@ -81,14 +82,7 @@ std::string releasesEndpoint() {
            configValue("ZR_UPDATE_REPO", ZR_UPDATE_REPO) + "/releases/latest";
 }
 
-bool isAcceptedUpdateUrl(const std::string& url) {
-    if (url.rfind("https://", 0) == 0) return url.size() > 8;
-    for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        const size_t n = strlen(local);
-        if (url.compare(0, n, local) == 0 && (url.size() == n || url[n] == ':' || url[n] == '/')) return true;
-    }
-    return false;
-}
+bool isAcceptedUpdateUrl(const std::string& url) { return isSecureOrLoopbackUrl(url); }
 
 void setUpdaterCurlOptions(CURL* curl, const std::string& url) {
     setCommonCurlOptions(curl, url, "Ember-Saga-Updater/1.0");
@@ -145,8 +139,9 @@ void Updater::init() {
 
 void Updater::shutdown() {
     // libcurl's global clean-up must not run under a transfer: a worker
-    // still busy at quit keeps the global state (the process is ending).
-    if (s_activeWorkers > 0) {
+    // still busy at quit (the updater's or the cloud save's) keeps the
+    // global state (the process is ending).
+    if (s_activeWorkers > 0 || CloudSave::workersRunning() > 0) {
         boot_log("[Updater] Encerrando com transferencia em andamento.\n");
         return;
     }

@@ -41,6 +41,27 @@ bool isSelectKey(int32_t key) { return key == -5 || key == 13 || key == 32 || ke
 bool isLeftKey(int32_t action, int32_t key) { return key == 52 || action == 2 || key == -3 || action == -3; }
 bool isRightKey(int32_t action, int32_t key) { return key == 54 || action == 5 || key == -4 || action == -4; }
 
+// The host rows change the window, the renderer, the settings and the
+// on-screen message, which the main thread uses without the global lock:
+// a key that reaches this screen on a game thread only asks for the change,
+// and the main thread makes it at its next frame.
+void onMain(VM& vm, void (*action)(VM*)) {
+    VM* target = &vm;
+    Platform::runOnMainThread(target, [target, action] { action(target); });
+}
+
+void selectHostRow(VM& vm, int32_t row) {
+    switch (row) {
+    case kRowLanguage: onMain(vm, Platform::nextLanguage); break;
+    case kRowFps: onMain(vm, [](VM*) { Platform::toggleFps(); }); break;
+    case kRowAspect: onMain(vm, Platform::nextAspect); break;
+    case kRowCloud: onMain(vm, Platform::openCloudSave); break;
+    case kRowUpdate: onMain(vm, [](VM*) { Platform::checkForUpdates(); }); break;
+    case kRowCheats: onMain(vm, Platform::openCheats); break;
+    default: break;
+    }
+}
+
 // Leaves the options screen for its parent menu, saving the options first.
 void closeOptionsMenu(VM& vm, Object* self) {
     if (ClassInfo* cj = gameClass(vm, "cj")) {
@@ -116,18 +137,12 @@ void changeOption(VM& vm, Object* self, int32_t sel, bool left) {
     case 4:
         if (Value* v = gameStatic(vm, cj, "d:Z")) v->i = v->i ? 0 : 1;
         break;
-    case kRowLanguage:
-        if (left) Platform::prevLanguage(&vm);
-        else Platform::nextLanguage(&vm);
-        break;
-    case kRowFps: Platform::toggleFps(); break;
-    case kRowAspect:
-        if (left) Platform::prevAspect(&vm);
-        else Platform::nextAspect(&vm);
-        break;
-    case kRowCloud: Platform::openCloudSave(&vm); break;
-    case kRowUpdate: Platform::checkForUpdates(); break;
-    case kRowCheats: Platform::openCheats(&vm); break;
+    case kRowLanguage: onMain(vm, left ? Platform::prevLanguage : Platform::nextLanguage); break;
+    case kRowAspect: onMain(vm, left ? Platform::prevAspect : Platform::nextAspect); break;
+    case kRowFps:
+    case kRowCloud:
+    case kRowUpdate:
+    case kRowCheats: selectHostRow(vm, sel); break;
     default: break;
     }
 }
@@ -184,15 +199,8 @@ void l_a_native(VM& vm, Value* args, Value* result) {
     }
 
     if (isSelectKey(key) && sel >= 0 && sel < kOptionRows) {
-        switch (sel) {
-        case kRowLanguage: Platform::nextLanguage(&vm); break;
-        case kRowFps: Platform::toggleFps(); break;
-        case kRowAspect: Platform::nextAspect(&vm); break;
-        case kRowCloud: Platform::openCloudSave(&vm); break;
-        case kRowUpdate: Platform::checkForUpdates(); break;
-        case kRowCheats: Platform::openCheats(&vm); break;
-        default: closeOptionsMenu(vm, self); break;  // the game's five rows
-        }
+        if (sel >= kRowLanguage) selectHostRow(vm, sel);
+        else closeOptionsMenu(vm, self);  // the game's five rows
         result->i = 1;
         return;
     }

@@ -624,7 +624,9 @@ bool Platform::pollEvents(VM& vm) {
     s_lastVm = &vm;
     if (s_quit) return false;
 
-    // Finished uploads, restores and logins are applied first.
+    // What game threads and workers asked of the host, then finished
+    // uploads, restores and logins, are applied first.
+    runMainThreadTasks();
     CloudSave::update(&vm);
     {
         GilScope lock(vm);

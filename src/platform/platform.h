@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ public:
     static uint32_t getTicks();
     static void requestQuit();
     static bool shouldQuit();
+
+    // ---- work for the main thread (main_thread.cpp)
+    // Runs `task` at once on the main thread, or when no host runs; from any
+    // other thread queues it for the start of the main thread's next frame,
+    // where it runs holding `vm`'s global lock when a VM is given.
+    static void runOnMainThread(VM* vm, std::function<void()> task);
+    static void runMainThreadTasks();  // main thread, once a frame
+    static bool onMainThread();
+    static void setMainThread(bool running);  // init and shutdown
+    static void dropMainThreadTasks();
 
     // ---- the host's feature dialogs, opened from the game's options screen
     // and from host keys (feature_entry.cpp, cheats)

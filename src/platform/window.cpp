@@ -109,6 +109,7 @@ static void openControllersAtStart() {
 }
 
 bool Platform::init(int) {
+    setMainThread(true);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "Aviso: Falha ao inicializar SDL completo: %s. Tentando apenas video e eventos...\n",
                 SDL_GetError());
@@ -188,6 +189,8 @@ bool Platform::init(int) {
 // ---- shutdown
 
 void Platform::shutdown() {
+    dropMainThreadTasks();
+    setMainThread(false);
     CloudSave::shutdown();
     Updater::shutdown();
     MidiSynth::shutdown();
@@ -301,6 +304,10 @@ void Platform::rumble(float intensity, int durationMs) {
 }
 
 void Platform::showOsdMessage(const std::string& text) {
+    if (!onMainThread()) {
+        runOnMainThread(nullptr, [text] { showOsdMessage(text); });
+        return;
+    }
     s_osdMessage = text;
     s_osdExpireTime = hostTicks() + 2500;
     printf("[OSD] %s\n", text.c_str());

@@ -3,8 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "features/cloud_fixture.h"
 #include "features/net.h"
+#include "features/updater.h"
 
 namespace zr {
 namespace {
@@ -149,6 +154,24 @@ TEST_F(CloudAuthTest, NoServerIsStatusZero) {
     EXPECT_EQ(CloudSave::getStatusMessage(), "Erro ao conectar com Google Cloud (0)");
 }
 
+// The client secret and the tokens never leave this machine in clear: an
+// endpoint in plain http elsewhere is not sent anything.
+TEST_F(CloudAuthTest, PlainHttpEndpointsOnlyTowardsThisMachine) {
+    routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
+    const std::string hidden = "http://127.0.0.1:1@" + server.base().substr(7) + "/oauth";  // names the server as user part
+    for (const std::string& url : {std::string("http://192.0.2.1/oauth"), hidden}) {
+        SCOPED_TRACE(url);
+        s_cloudOauthUrl = url;
+        testing::internal::CaptureStdout();
+        login();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("[Net] Endereco recusado (use https): http://"), std::string::npos) << out;
+        EXPECT_EQ(out.find("s&cret"), std::string::npos);
+        EXPECT_EQ(CloudSave::getState(), kCloudFailed);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST_F(CloudAuthTest, CancelDuringTheSleepSendsNoFurtherPoll) {
     routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
     routes.add("/oauth/token", {{428, kPending}});
@@ -192,6 +215,50 @@ TEST_F(CloudAuthTest, WithoutAClientRegistrationNothingIsSent) {
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_NE(CloudSave::getStatusMessage().find("client_id"), std::string::npos);
     EXPECT_FALSE(s_loginActive);
+}
+
+// A system out of threads: the job is dropped (its captures released), the
+// request ends in state 9 with a message, and a later one can still start.
+TEST_F(CloudAuthTest, AWorkerThatCannotStartIsAFailureNotACrash) {
+    auto held = std::make_shared<int>(7);
+    setWorkerCreationFails(true);
+    EXPECT_FALSE(runAsync([held] { (void)*held; }));
+    EXPECT_EQ(held.use_count(), 1);
+
+    routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
+    login();
+    EXPECT_EQ(CloudSave::getState(), kCloudFailed);
+    EXPECT_EQ(CloudSave::getStatusMessage(), "Nao foi possivel iniciar a tarefa em segundo plano.");
+    EXPECT_EQ(cloudWorkersRunning(), 0);
+    EXPECT_FALSE(s_loginActive);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    setWorkerCreationFails(false);
+    routes.add("/oauth/token", {{200, kTokens}});
+    routes.add("/drive/v3/files", {{200, kEmptyFiles}});
+    login();
+    EXPECT_EQ(CloudSave::getState(), kCloudConnected);
+}
+
+// libcurl's global state stays while a cloud worker may still use it.
+TEST_F(CloudAuthTest, QuitDuringACloudTransferKeepsLibcurlsGlobalState) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    ASSERT_TRUE(runCloudWorker([&] {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });
+    }));
+    testing::internal::CaptureStdout();
+    Updater::shutdown();
+    const std::string out = testing::internal::GetCapturedStdout();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    waitForWorkers();
+    EXPECT_NE(out.find("[Updater] Encerrando com transferencia em andamento."), std::string::npos) << out;
 }
 
 TEST_F(CloudAuthTest, SecondStartWhileRunningIsIgnored) {

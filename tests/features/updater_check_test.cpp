@@ -140,6 +140,9 @@ TEST(UpdaterConfig, EndpointFromEnvironmentAndOnlyTrustedSchemes) {
         {"http://api.github.com/x", false},
         {"http://127.0.0.1.evil.example/x", false},
         {"http://localhost.evil.example/x", false},
+        {"http://127.0.0.1:80@evil.example/x", false},  // the loopback name as user part
+        {"http://localhost:8080x/x", false},
+        {"http://127.0.0.1?x", true},
         {"file:///etc/passwd", false},
         {"ftp://x/y", false},
         {"https://", false},
