@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "features/cloud_internal.h"
+#include "platform/dialogs.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
+#include "platform/ui_text.h"
 
 namespace zr {
 
@@ -91,8 +95,59 @@ std::string withPlatform(const char* pattern) {
     return text;
 }
 
+// Pieces of `t` that each fit `width` pixels at `size`: broken at spaces,
+// and a word wider than the whole width broken between characters.
+std::vector<std::string> wrapText(const std::string& t, int size, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    const auto fits = [&](const std::string& s) { return Platform::getTextWidth(s, size, 0) <= width; };
+    const auto addWord = [&](const std::string& word) {
+        if (word.empty()) return;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (fits(joined)) {
+            line = joined;
+            return;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        // Whole code points only: a UTF-8 sequence is never split.
+        for (size_t i = 0; i < word.size();) {
+            size_t next = i;
+            nextCodePoint(word, next);
+            const std::string piece = word.substr(i, next - i);
+            if (!line.empty() && !fits(line + piece)) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += piece;
+            i = next;
+        }
+    };
+    std::string word;
+    for (char c : t) {
+        if (c == ' ') {
+            addWord(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    addWord(word);
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The largest size from `size` down to `least` at which `t` fits `width`.
+int fittingSize(const std::string& t, int size, int least, int width) {
+    while (size > least && Platform::getTextWidth(t, size, 0) > width) size--;
+    return size;
+}
+
 // Lays out (and, with a renderer, draws) the contents of the panel
-// top-down from `y`.
+// top-down from `y`. Every text is drawn inside a box of its own (a
+// button, an information box, the panel's content column) and fits it:
+// lines wrap, labels shrink, and buttons that do not fit side by side
+// stack in rows.
 class Painter {
 public:
     Painter(SDL_Renderer* r, const Metrics& m, int left, int width, int y)
@@ -113,36 +168,55 @@ public:
         SDL_Rect rect{x, y, w, h};
         SDL_RenderDrawRect(r_, &rect);
     }
-    void text(const std::string& t, int x, int y, int size, Rgba c) {
-        if (r_ && !t.empty()) Platform::drawTextColored(r_, t, x, y, size, c.r, c.g, c.b, c.a);
+    void text(const std::string& t, int x, int y, int size, Rgba c, const SDL_Rect& box) {
+        if (!r_ || t.empty()) return;
+        Platform::drawTextColored(r_, t, x, y, size, c.r, c.g, c.b, c.a);
+        if (s_dialogTextLog) s_dialogTextLog->push_back({t, x, y, size, box});
     }
 
-    // One centred line of text.
+    // Centred lines of text in the content column, wrapped to its width.
     void centred(const std::string& t, int size, Rgba c) {
-        const int w = Platform::getTextWidth(t, size, 0);
-        text(t, left_ + (width_ - w) / 2, y_, size, c);
-        y_ += int(size * 1.45f);
+        for (const std::string& line : wrapText(t, size, width_)) {
+            const int w = Platform::getTextWidth(line, size, 0);
+            const int lineH = int(size * 1.45f);
+            text(line, left_ + (width_ - w) / 2, y_, size, c, {left_, y_, width_, lineH});
+            y_ += lineH;
+        }
     }
 
-    // A framed box of information: the title, then one or two lines, or
-    // the placeholder in its grey.
+    // A framed box of information: the title, then one or two entries
+    // (wrapped), or the placeholder in its grey.
     void infoBox(const std::string& title, Rgba stripe, Rgba titleColor, const std::string& line1,
                  const std::string& line2, const std::string& placeholder) {
         const int inner = int(m_.pad * 0.6f);
-        const int lines = line1.empty() && line2.empty() ? 1 : (line2.empty() ? 1 : 2);
-        const int h = inner * 2 + int(m_.body * 1.5f) * (1 + lines);
+        const int stripeW = std::max(1, int(4 * m_.s));
+        const int x = left_ + inner + stripeW + 4;
+        const int textW = std::max(1, left_ + width_ - inner - x);
+        const int lineH = int(m_.body * 1.5f);
+        struct Line {
+            std::string text;
+            Rgba color;
+        };
+        std::vector<Line> lines;
+        const auto add = [&](const std::string& t, Rgba c) {
+            for (std::string& l : wrapText(t, m_.body, textW)) lines.push_back({std::move(l), c});
+        };
+        add(title, titleColor);
+        if (line1.empty() && line2.empty()) {
+            add(placeholder, {175, 185, 200, 200});
+        } else {
+            add(line1, {255, 255, 255});
+            if (!line2.empty()) add(line2, {165, 180, 205, 220});
+        }
+        const int h = inner * 2 + lineH * int(lines.size());
         fill(left_, y_, width_, h, {20, 26, 40});
         frame(left_, y_, width_, h, {45, 65, 95});
-        fill(left_, y_, std::max(1, int(4 * m_.s)), h, stripe);
-        const int x = left_ + inner + int(4 * m_.s) + 4;
+        fill(left_, y_, stripeW, h, stripe);
+        const SDL_Rect box{left_, y_, width_, h};
         int ty = y_ + inner;
-        text(title, x, ty, m_.body, titleColor);
-        ty += int(m_.body * 1.5f);
-        if (line1.empty() && line2.empty()) {
-            text(placeholder, x, ty, m_.body, {175, 185, 200, 200});
-        } else {
-            text(line1, x, ty, m_.body, {255, 255, 255});
-            if (!line2.empty()) text(line2, x, ty + int(m_.body * 1.5f), m_.body, {165, 180, 205, 220});
+        for (const Line& l : lines) {
+            text(l.text, x, ty, m_.body, l.color, box);
+            ty += lineH;
         }
         y_ += h + m_.pad / 2;
     }
@@ -156,12 +230,15 @@ public:
         fill(x, y_, w, 1, {brighten(st.fill.r), brighten(st.fill.g), brighten(st.fill.b)});
         fill(x, y_ + h - 1, w, 1, {uint8_t(st.fill.r / 2), uint8_t(st.fill.g / 2), uint8_t(st.fill.b / 2)});
         frame(x, y_, w, h, st.border);
-        const int hintSize = std::max(8, int(m_.body * 0.72f));
-        const int block = m_.body + 3 + hintSize;
+        const int room = w - 2 * labelMargin();
+        const int labelSize = fittingSize(label, m_.body, 5, room);
+        const int hintSize = fittingSize(hint, std::max(8, int(m_.body * 0.72f)), 5, room);
+        const int block = labelSize + 3 + hintSize;
         const int ty = y_ + (h - block) / 2;
-        text(label, x + (w - Platform::getTextWidth(label, m_.body, 0)) / 2, ty, m_.body, {255, 255, 255});
-        text(hint, x + (w - Platform::getTextWidth(hint, hintSize, 0)) / 2, ty + m_.body + 3, hintSize,
-             {205, 220, 240, 220});
+        const SDL_Rect box{x, y_, w, h};
+        text(label, x + (w - Platform::getTextWidth(label, labelSize, 0)) / 2, ty, labelSize, {255, 255, 255}, box);
+        text(hint, x + (w - Platform::getTextWidth(hint, hintSize, 0)) / 2, ty + labelSize + 3, hintSize,
+             {205, 220, 240, 220}, box);
     }
 
     struct ButtonSpec {
@@ -170,13 +247,29 @@ public:
         const char* hint;
         ButtonStyle style;
     };
+    // The buttons side by side when their labels fit at a readable size,
+    // else in rows of two, else one under the other.
     void buttonRow(const std::vector<ButtonSpec>& specs) {
         const int gapX = m_.pad / 2;
         const int n = int(specs.size());
-        const int w = (width_ - gapX * (n - 1)) / n;
-        for (int i = 0; i < n; i++)
-            button(specs[size_t(i)].id, left_ + i * (w + gapX), w, translation(specs[size_t(i)].row),
+        const int readable = std::max(5, int(m_.body * 0.8f));
+        int perRow = n;
+        for (int k : {n, 2, 1}) {
+            if (k > n) continue;
+            perRow = k;
+            const int w = (width_ - gapX * (k - 1)) / k;
+            bool fits = true;
+            for (const ButtonSpec& b : specs)
+                fits = fits && Platform::getTextWidth(translation(b.row), readable, 0) <= w - 2 * labelMargin();
+            if (fits) break;
+        }
+        const int w = (width_ - gapX * (perRow - 1)) / perRow;
+        for (int i = 0; i < n; i++) {
+            const int col = i % perRow;
+            if (i > 0 && col == 0) y_ += m_.buttonH + gapX;
+            button(specs[size_t(i)].id, left_ + col * (w + gapX), w, translation(specs[size_t(i)].row),
                    specs[size_t(i)].hint, specs[size_t(i)].style);
+        }
         y_ += m_.buttonH;
     }
 
@@ -185,6 +278,8 @@ public:
     int width() const { return width_; }
 
 private:
+    int labelMargin() const { return std::max(2, m_.pad / 4); }
+
     SDL_Renderer* r_;
     Metrics m_;
     int left_, width_, y_;
@@ -207,13 +302,13 @@ void drawPage(Painter& p, const Snapshot& snap) {
         p.centred(snap.code.verificationUrl, m.body, {90, 175, 255});
         p.gap(m.pad / 2);
         p.centred(translation(12), m.body, {255, 255, 255});
-        const int codeSize = int(m.title * 1.6f);
+        const int codeSize = fittingSize(snap.code.userCode, int(m.title * 1.6f), 6, p.width() - 2 * m.pad);
         const int boxH = int(codeSize * 1.7f);
         const int boxW = std::min(p.width(), Platform::getTextWidth(snap.code.userCode, codeSize, 0) + 4 * m.pad);
         const int boxX = p.left() + (p.width() - boxW) / 2;
         p.fill(boxX, p.y(), boxW, boxH, {26, 36, 54});
         p.text(snap.code.userCode, boxX + (boxW - Platform::getTextWidth(snap.code.userCode, codeSize, 0)) / 2,
-               p.y() + (boxH - codeSize) / 2, codeSize, {255, 220, 100});
+               p.y() + (boxH - codeSize) / 2, codeSize, {255, 220, 100}, {boxX, p.y(), boxW, boxH});
         p.gap(boxH + m.pad / 2);
         p.centred(translation(13), m.status, kStatusBlue);
         p.gap(m.pad / 2);
@@ -273,7 +368,13 @@ void drawPage(Painter& p, const Snapshot& snap) {
 
 void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     for (CloudRect& r : s_cloudButtons) r.shown = false;
+    // A dialog that opens shows the saves as they are now, not as they were
+    // when it was last open.
+    static bool wasOpen = false;
+    if (!s_modalActive) wasOpen = false;
     if (!s_modalActive || !renderer || width <= 0 || height <= 0) return;
+    if (!wasOpen) s_local.valid = false;
+    wasOpen = true;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     Metrics m = metricsFor(width, height);
@@ -284,7 +385,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     // First pass: the height of the page. In a window too small for the
     // fixed sizes everything shrinks until the buttons are on screen again.
     int titleBarH = 0, panelH = 0;
-    for (int attempt = 0; attempt < 4; attempt++) {
+    for (int attempt = 0; attempt < 8; attempt++) {
         titleBarH = int(m.title * 1.9f);
         Painter measure(nullptr, m, 0, panelW - 2 * m.pad, 0);
         drawPage(measure, snap);
@@ -306,13 +407,17 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     p.frame(px, py, panelW, panelH, {45, 62, 88});
     p.fill(px + 1, py + 1, panelW - 2, titleBarH, {24, 34, 52});
     p.fill(px + 1, py + titleBarH, panelW - 2, std::max(2, int(2 * m.s)), {190, 150, 60});
-    p.text(translation(0), px + m.pad, py + (titleBarH - m.title) / 2, m.title, {240, 205, 110});
-
     const int box = titleBarH - m.pad / 2 * 2;
     const int bx = px + panelW - m.pad / 2 - box, by = py + m.pad / 2;
+    // The title keeps clear of the close box, smaller if it must be.
+    const SDL_Rect titleBox{px + 1, py + 1, bx - px - 2, titleBarH};
+    const int titleSize = fittingSize(translation(0), m.title, 6, titleBox.w - m.pad - m.pad / 2);
+    p.text(translation(0), px + m.pad, py + (titleBarH - titleSize) / 2, titleSize, {240, 205, 110}, titleBox);
+
     p.fill(bx, by, box, box, {38, 48, 68, 220});
-    p.text("X", bx + (box - Platform::getTextWidth("X", m.title, 0)) / 2, by + (box - m.title) / 2, m.title,
-           {215, 225, 245});
+    const int xSize = fittingSize("X", m.title, 5, box - 2);
+    p.text("X", bx + (box - Platform::getTextWidth("X", xSize, 0)) / 2, by + (box - xSize) / 2, xSize,
+           {215, 225, 245}, {bx, by, box, box});
     s_cloudButtons[int(CloudButton::Close)] = {bx, by, box, box, true};
 
     drawPage(p, snap);

@@ -9,6 +9,8 @@
 
 namespace zr {
 
+std::vector<DialogText>* s_dialogTextLog = nullptr;
+
 // The update prompt needs the VM only to write the saves before a restart.
 // Asking whether it is open is also where
 // the main thread shows the messages the updater's workers queued: the

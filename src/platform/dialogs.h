@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 namespace zr {
 
 struct VM;
@@ -22,6 +25,15 @@ struct ModalDialogHooks {
 
 constexpr int kModalDialogCount = 3;
 extern ModalDialogHooks s_modalDialogs[kModalDialogCount];
+
+// Every text a dialog draws, with the box it must stay inside; recorded
+// only while s_dialogTextLog points somewhere (tests check the layout).
+struct DialogText {
+    std::string text;
+    int x, y, size;
+    SDL_Rect box;
+};
+extern std::vector<DialogText>* s_dialogTextLog;
 
 // The first active dialog in priority order, or null.
 ModalDialogHooks* activeDialog();

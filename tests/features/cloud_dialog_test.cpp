@@ -4,15 +4,22 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <filesystem>
+
 #include "features/cloud_fixture.h"
+#include "platform/dialogs.h"
 #include "platform/host_internal.h"
 #include "platform/localization.h"
+#include "platform/platform.h"
+#include "platform/ui_text.h"
 
 namespace zr {
 namespace {
 
 using test::CloudTest;
 using test::ScriptedResponse;
+namespace fs = std::filesystem;
 
 const char kDeviceAnswer[] = R"({"device_code": "d", "user_code": "CODE-1", "expires_in": 1800, "interval": 5})";
 
@@ -265,6 +272,124 @@ TEST_F(CloudDrawTest, EachPageShowsItsButtonsInsideTheWindow) {
         draw(100, 100);
         for (const CloudRect& r : s_cloudButtons) EXPECT_FALSE(r.shown);  // closed: nothing to hit
     }
+}
+
+// Every text of every page stays inside its box (button, information box,
+// title bar, content column), in the four languages, from the smallest
+// window the settings keep to tall phone and desktop windows, with the
+// longest texts the pages show: a three-slot save summary, a failure
+// message, the device code and its address. Each text is drawn again alone
+// and its pixels are found, so what is checked is what the player sees.
+TEST_F(CloudDrawTest, TextStaysInsideItsBoxes) {
+    test::TempDir cwd;
+    test::ScopedCwd inCwd(cwd.path);
+    fs::create_directories("fonts");
+    fs::copy_file(fs::path(ZR_ASSET_DIR) / "fonts" / "ui_font.ttf", "fonts/ui_font.ttf");
+    fs::create_directories(rmsDir());
+    const std::pair<const char*, std::string> saves[] = {
+        {"XF48409.rms", test::rmsImage({test::slotRecord(0, 42)})}, {"XF48410.rms", test::rmsImage({test::slotRecord(1, 37)})},
+        {"XF48411.rms", test::rmsImage({test::slotRecord(2, 99)})}, {"_k.rms", test::rmsImage({test::characterRecord(12)})},
+        {"_s.rms", test::rmsImage({test::characterRecord(9)})},     {"_w.rms", test::rmsImage({test::characterRecord(30)})},
+    };
+    for (const auto& [name, content] : saves) test::writeText(rmsDir() / name, content);
+
+    constexpr int kSide = 1280;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    // The font, as the game has it, baked for this renderer (and forgotten
+    // after, however the test ends: its atlas belongs to this renderer).
+    releaseTtfFont();
+    std::vector<DialogText> texts;
+    struct Restore {
+        ~Restore() {
+            s_dialogTextLog = nullptr;
+            releaseTtfFont();
+        }
+    } restore;
+    Platform::drawTextColored(renderer, "x", 0, 0, 10, 255, 255, 255, 255);
+    ASSERT_TRUE(s_uiFont.ready);
+
+    struct Page {
+        const char* name;
+        int state;
+        bool loggedIn;
+        const char* status;
+    };
+    const Page pages[] = {
+        {"disconnected", kCloudDisconnected, false, ""},
+        {"failed", kCloudFailed, false, "Google Drive nao configurado (client_id/client_secret em zr_settings.ini)."},
+        {"device code", kCloudWaitingApproval, false, ""},
+        {"confirm restore", kCloudConfirmRestore, true, ""},
+        {"connected", kCloudConnected, true, "Baixando save da nuvem e restaurando arquivos..."},
+    };
+    const std::pair<int, int> sizes[] = {{240, 320}, {360, 640}, {960, 720}, {720, 1280}};
+    s_dialogTextLog = &texts;
+    int checked = 0;
+    for (const char* language : {"pt", "en", "it", "es"}) {
+        s_currentLanguage = language;
+        for (const Page& page : pages) {
+            resetCloudState();
+            if (page.loggedIn) loggedIn();
+            {
+                std::lock_guard<std::mutex> lock(s_cloudMutex);
+                s_cloudBackup = CloudBackupInfo{true, "file-9", "2024-03-01 00:00",
+                                                "Linux | Slot 1: Berserker Lv.42, Slot 2: Knight Lv.37, Rarer Lv.12"};
+                s_deviceCode.userCode = "WDJB-MJHT";
+                s_deviceCode.verificationUrl = "https://www.google.com/device";
+            }
+            CloudSave::openModal(nullptr);
+            setState(page.state);
+            {
+                std::lock_guard<std::mutex> lock(s_cloudMutex);
+                s_statusMessage = page.status;
+            }
+            for (auto [w, h] : sizes) {
+                SCOPED_TRACE(std::string(language) + " " + page.name + " at " + std::to_string(w) + "x" +
+                             std::to_string(h));
+                texts.clear();
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderClear(renderer);
+                CloudSave::drawModal(renderer, w, h);
+                ASSERT_FALSE(texts.empty());
+                const std::vector<DialogText> drawn = texts;
+                for (const DialogText& t : drawn) {
+                    SCOPED_TRACE("\"" + t.text + "\" size " + std::to_string(t.size));
+                    EXPECT_GE(t.box.x, 0);
+                    EXPECT_GE(t.box.y, 0);
+                    EXPECT_LE(t.box.x + t.box.w, w);
+                    EXPECT_LE(t.box.y + t.box.h, h);
+                    // The text alone on black, in a region well beyond where it can reach.
+                    const int width = Platform::getTextWidth(t.text, t.size, 0);
+                    SDL_Rect region{t.x - t.size, t.y - t.size, width + 2 * t.size, 3 * t.size};
+                    SDL_Rect clipped;
+                    const SDL_Rect all{0, 0, kSide, kSide};
+                    ASSERT_TRUE(SDL_IntersectRect(&region, &all, &clipped));
+                    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                    SDL_RenderFillRect(renderer, &clipped);
+                    Platform::drawTextColored(renderer, t.text, t.x, t.y, t.size, 255, 255, 255, 255);
+                    int minX = INT32_MAX, minY = INT32_MAX, maxX = -1, maxY = -1;
+                    for (int y = clipped.y; y < clipped.y + clipped.h; y++)
+                        for (int x = clipped.x; x < clipped.x + clipped.w; x++)
+                            if (pixel(x, y) != 0) {
+                                minX = std::min(minX, x);
+                                maxX = std::max(maxX, x);
+                                minY = std::min(minY, y);
+                                maxY = std::max(maxY, y);
+                            }
+                    ASSERT_GE(maxX, 0) << "nothing drawn";
+                    EXPECT_GE(minX, t.box.x);
+                    EXPECT_GE(minY, t.box.y);
+                    EXPECT_LT(maxX, t.box.x + t.box.w);
+                    EXPECT_LT(maxY, t.box.y + t.box.h);
+                    checked++;
+                }
+            }
+            CloudSave::closeModal();
+        }
+    }
+    EXPECT_GT(checked, 500);
 }
 
 TEST_F(CloudDrawTest, ClicksFollowTheDrawnButtons) {

@@ -17,6 +17,33 @@
 
 namespace zr::test {
 
+// A record-store image: count, then each record's little-endian length and
+// bytes.
+inline std::string rmsImage(const std::vector<std::string>& records) {
+    std::string out;
+    auto le = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) out += char(v >> (8 * i));
+    };
+    le(uint32_t(records.size()));
+    for (const std::string& r : records) {
+        le(uint32_t(r.size()));
+        out += r;
+    }
+    return out;
+}
+
+inline std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += char(b);
+    return s;
+}
+
+// A 12-byte slot record: BE(0) = 6, class byte at 6, BE(8) = 2, level byte at 10.
+inline std::string slotRecord(int cls, int level) {
+    return bytes({0, 6, 0, 0, 0, 0, cls ^ 0x10, 0, 0, 2, level ^ 0x1A, 0});
+}
+inline std::string characterRecord(int level) { return bytes({0, 3, 0, level ^ 8, 0, 0, 0, 0}); }
+
 inline std::vector<int> s_recordedSleeps;
 inline std::function<void()> s_onSleep;
 
