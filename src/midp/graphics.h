@@ -71,6 +71,11 @@ struct GraphicsObj final : Object {
 
 // A new immutable image decoded from PNG (or any format stb_image reads);
 // null when the bytes are not an image.
+// The largest side of a decoded image. The phone game's pictures are at
+// most a few hundred pixels a side; a file that declares more is refused
+// like one that cannot be decoded (at most 16 MiB of pixels, twice over
+// while they are converted).
+constexpr int kMaxImageSide = 2048;
 ImageObj* decodeImageBytes(VM& vm, const uint8_t* data, int length);
 
 // A new Graphics in its initial state, drawing into `target` (null: screen).

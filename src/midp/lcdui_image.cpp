@@ -26,6 +26,11 @@ GraphicsObj* newGraphics(VM& vm, ImageObj* target) {
 ImageObj* decodeImageBytes(VM& vm, const uint8_t* data, int length) {
     if (!data || length <= 0) return nullptr;
     int w = 0, h = 0, comp = 0;
+    // The size a file declares is checked before the decoder allocates for
+    // it: a few damaged bytes could otherwise ask for gigabytes.
+    if (!stbi_info_from_memory(data, length, &w, &h, &comp) || w < 1 || h < 1 || w > kMaxImageSide ||
+        h > kMaxImageSide)
+        return nullptr;
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(stbi_load_from_memory(data, length, &w, &h, &comp, 4),
                                                    stbi_image_free);
     if (!rgba || w < 1 || h < 1) return nullptr;

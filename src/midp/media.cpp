@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "midp/midi_synth.h"
 #include "midp/midp.h"
@@ -61,6 +63,29 @@ static SDL_RWops* bytesStream(const PlayerObj* p) {
     return SDL_RWFromConstMem(p->data.data(), int(p->data.size()));
 }
 
+void boundWaveChunks(std::vector<uint8_t>& bytes) {
+    const auto u32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) bytes[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return;
+    if (u32(4) > bytes.size() - 8) put32(4, uint32_t(std::min<size_t>(bytes.size() - 8, UINT32_MAX)));
+    // A pad byte may step past the end: `at` is tested before it is used.
+    for (size_t at = 12; at < bytes.size() && bytes.size() - at >= 8;) {
+        const size_t room = bytes.size() - at - 8;
+        uint32_t size = u32(at + 4);
+        if (size > room) {
+            size = uint32_t(std::min<size_t>(room, UINT32_MAX));
+            put32(at + 4, size);
+        }
+        at += 8 + size + (size & 1);
+    }
+}
+
 static bool looksLikeMidi(const PlayerObj* p) {
     const std::string& type = p->contentType;
     if (type.find("midi") != std::string::npos || type.find(".mid") != std::string::npos) return true;
@@ -99,6 +124,7 @@ static void Player_realize(VM&, Value* args, Value*) {
                  static_cast<void*>(music));
     } else {
         p->isMidi = false;
+        boundWaveChunks(p->data);
         Mix_Chunk* chunk = Mix_LoadWAV_RW(bytesStream(p), 1);
         p->mixHandle = chunk;
         if (!chunk)

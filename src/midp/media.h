@@ -44,4 +44,9 @@ struct VolumeControlObj final : Object {
     }
 };
 
+// A WAV file whose chunks (or RIFF header) declare more bytes than the
+// file holds has those sizes cut to what is there, so the decoder never
+// allocates for data that does not exist; other files are left as they are.
+void boundWaveChunks(std::vector<uint8_t>& bytes);
+
 }  // namespace zr

@@ -56,6 +56,12 @@ std::string recordStoreFileName(const std::string& storeName);
 bool replaceFileAtomically(const std::string& dir, const std::string& fileName, const std::vector<uint8_t>& bytes,
                            std::string& error);
 
+// Removes the temporary files that replaceFileAtomically leaves in `dir`
+// when its process ends between the write and the rename
+// ("<name>.<pid>.<n>.tmp"), once that process is gone; returns how many.
+// Files of live processes and every other file stay.
+int removeStaleTemporaries(const std::string& dir);
+
 // Writes every open store that changed since it was last written, as its
 // close would, and leaves it open. For a quit that does not wait for the
 // game to close its stores. Call with the global lock held (or with no

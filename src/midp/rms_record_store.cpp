@@ -8,13 +8,16 @@
 // a fresh file beside the old one and is renamed over it, so a crash, a full
 // disk or a failed write leaves the previous save whole.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -75,7 +78,7 @@ RmsParse parseRecordStore(const uint8_t* data, size_t size, std::vector<Record>&
         const size_t have = std::min<size_t>(len, size - pos);
         if (len - have > kMaxMissingBytes) return RmsParse::Malformed;
         Record r(len, 0);
-        std::memcpy(r.data(), data + pos, have);
+        if (have) std::memcpy(r.data(), data + pos, have);  // an empty record has no buffer
         pos += have;
         out.push_back(std::move(r));
         if (have < len) return RmsParse::Truncated;
@@ -129,14 +132,19 @@ bool replaceFileAtomically(const std::string& dir, const std::string& fileName, 
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
         tmp = target + "." + std::to_string(getpid()) + "." + std::to_string(s_counter++) + ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         error = errnoText(errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    // A new save is the player's alone; one that exists keeps its mode.
+    struct stat old;
+    bool ok = true;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != 0600)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -225,6 +233,34 @@ Record copyArgument(VM& vm, Object* dataObj, int32_t offset, int32_t count) {
 }
 
 }  // namespace
+
+int removeStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // <name>.<pid>.<n>.tmp: the pid and the counter are plain decimals.
+        if (name.size() < 9 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const size_t counterDot = name.rfind('.', name.size() - 5);
+        if (counterDot == std::string::npos || counterDot == 0) continue;
+        const size_t pidDot = name.rfind('.', counterDot - 1);
+        if (pidDot == std::string::npos || pidDot == 0) continue;
+        const std::string pidText = name.substr(pidDot + 1, counterDot - pidDot - 1);
+        const std::string counterText = name.substr(counterDot + 1, name.size() - 4 - counterDot - 1);
+        const auto decimal = [](const std::string& t) {
+            return !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!decimal(pidText) || !decimal(counterText)) continue;
+        const long long pid = std::stoll(pidText);
+        if (pid <= 0 || pid > INT32_MAX || pid == getpid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0) removed++;
+    }
+    ::closedir(d);
+    if (removed) boot_log("[RMS] %d arquivo(s) temporario(s) de gravacoes interrompidas removido(s)\n", removed);
+    return removed;
+}
 
 // ---- natives
 

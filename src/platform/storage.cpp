@@ -24,14 +24,22 @@ std::string Platform::getStorageDir() {
     if (xdg && *xdg) dir = std::string(xdg) + "/ember_saga";
     else if (home && *home) dir = std::string(home) + "/.local/share/ember_saga";
     else dir = "/tmp/ember_saga";
-    mkdir(dir.c_str(), 0777);  // only the last component; failures show up when files are opened
+    // Saves, settings and tokens live here: the player's alone. Only the
+    // last component is made; failures show up when files are opened.
+    mkdir(dir.c_str(), 0700);
     return dir;
 }
 
 std::string Platform::getRmsDir(VM*) {
-    std::string dir = getStorageDir() + "/rms";
+    // The directories above the storage directory (XDG_DATA_HOME's chain)
+    // are made as any program makes them; the storage and save directories
+    // themselves belong to the player alone.
+    std::string storage = getStorageDir();
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(std::filesystem::path(storage).parent_path(), ec);
+    storage = getStorageDir();
+    const std::string dir = storage + "/rms";
+    mkdir(dir.c_str(), 0700);
     return dir;
 }
 

@@ -11,6 +11,7 @@
 #include "features/cloud_save.h"
 #include "features/updater.h"
 #include "midp/midi_synth.h"
+#include "midp/record_store.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
@@ -128,6 +129,9 @@ bool Platform::init(int) {
     }
 
     loadSettings();
+    // Saves and the token file cut off between their write and rename.
+    removeStaleTemporaries(getRmsDir(nullptr));
+    removeStaleTemporaries(getStorageDir());
 
     const int winW = s_savedWinW >= 240 ? s_savedWinW : 960;
     const int winH = s_savedWinH >= 320 ? s_savedWinH : 720;

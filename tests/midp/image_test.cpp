@@ -219,3 +219,28 @@ TEST_F(ImageDir, GreyAndOtherFormatsAreExpandedToArgb) {
         EXPECT_EQ(img->pixels, c.expected);
     }
 }
+
+// The size a file declares is checked before anything is decoded: a wide
+// strip one pixel past the bound is refused (a valid file: the bound is
+// the only reason), and so is a tiny file that declares 16384 x 16384.
+TEST_F(ImageDir, DeclaredSizesBeyondTheBoundAreRefused) {
+    VM& vm = t->vm;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    const std::vector<uint8_t> row(kMaxImageSide + 1, 0x7F);
+    std::vector<uint8_t> widest, tooWide, huge;
+    stbi_write_png_to_func(sink, &widest, kMaxImageSide, 1, 1, row.data(), kMaxImageSide);
+    stbi_write_png_to_func(sink, &tooWide, kMaxImageSide + 1, 1, 1, row.data(), kMaxImageSide + 1);
+    stbi_write_png_to_func(sink, &huge, 1, 1, 1, row.data(), 1);
+    for (int i : {16, 20}) {  // IHDR width and height, big-endian: 16384
+        huge[size_t(i) + 2] = 0x40;
+        huge[size_t(i) + 3] = 0x00;
+    }
+    ImageObj* ok = decodeImageBytes(vm, widest.data(), int(widest.size()));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->width, kMaxImageSide);
+    EXPECT_EQ(decodeImageBytes(vm, tooWide.data(), int(tooWide.size())), nullptr);
+    EXPECT_EQ(decodeImageBytes(vm, huge.data(), int(huge.size())), nullptr);
+}

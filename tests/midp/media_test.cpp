@@ -561,3 +561,46 @@ TEST_F(MediaTest, SongChangesWhileTheAudioThreadRenders) {
     }
     ASSERT_TRUE(openMixer());
 }
+
+// A WAV that declares more than it holds (a file of a few dozen bytes
+// announcing 4 GB of samples) is cut to what is there before the decoder sees it;
+// whole files pass unchanged.
+TEST(WaveBounds, DeclaredChunkSizesAreCutToTheFile) {
+    const auto le = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string fmt = "fmt " + le(16) + std::string("\x01\x00\x01\x00\x44\xAC\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00", 16);
+    const auto wav = [&](uint32_t riffSize, uint32_t dataSize, const std::string& samples) {
+        std::string s = "RIFF" + le(riffSize) + "WAVE" + fmt + "data" + le(dataSize) + samples;
+        return std::vector<uint8_t>(s.begin(), s.end());
+    };
+    const auto sizesOf = [&](const std::vector<uint8_t>& b) {
+        const auto at = [&](size_t i) {
+            return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24;
+        };
+        return std::make_pair(at(4), at(40));  // RIFF size, data size
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> in;
+        uint32_t riff, data;
+    };
+    const Case cases[] = {
+        {"whole", wav(36 + 4, 4, "abcd"), 36 + 4, 4},
+        {"data announces 4 GB", wav(0xF0000024u, 0xF0000000u, "abc"), 36 + 3, 3},
+        {"data cut short", wav(36 + 100, 100, "ab"), 36 + 2, 2},
+        {"odd chunk padded", wav(36 + 4, 3, std::string("abc\0", 4)), 36 + 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b = c.in;
+        boundWaveChunks(b);
+        EXPECT_EQ(b.size(), c.in.size());
+        EXPECT_EQ(sizesOf(b), std::make_pair(c.riff, c.data));
+    }
+    // A file that is no WAV is left alone.
+    std::vector<uint8_t> notWav{'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    const std::vector<uint8_t> copy = notWav;
+    boundWaveChunks(notWav);
+    EXPECT_EQ(notWav, copy);
+}

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -112,6 +113,35 @@ TEST_F(RecordStoreTest, WritesTheFileByteForByte) {
     EXPECT_EQ(readText(fileOf("slots.rms")), expected);
     // Nothing but the store itself: the temporary file was renamed.
     EXPECT_EQ(listing(), std::vector<std::string>{"slots.rms"});
+}
+
+// A new save is readable by the player alone; a save that exists keeps
+// the mode it was given.
+TEST_F(RecordStoreTest, NewSavesArePrivateAndOldOnesKeepTheirMode) {
+    writeText(fileOf("shared.rms"), "\0\0\0\0"s);
+    fs::permissions(fileOf("shared.rms"), fs::perms(0644));
+    for (const char* name : {"fresh", "shared"}) {
+        RecordStoreObj* rs = open(name);
+        add(rs, "x");
+        close(rs);
+    }
+    EXPECT_EQ(fs::status(fileOf("fresh.rms")).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(fileOf("shared.rms")).permissions(), fs::perms(0644));
+}
+
+// What a write cut off before its rename leaves behind is removed once
+// its process is gone; nothing else is touched.
+TEST_F(RecordStoreTest, TemporariesOfEndedProcessesAreRemoved) {
+    const std::string live = std::to_string(getpid());
+    const std::string gone = "2147483646";  // above any pid the kernel hands out
+    for (const std::string& name : std::vector<std::string>{"slot.rms." + gone + ".3.tmp", "_k.rms." + gone + ".0.tmp", "slot.rms." + live + ".1.tmp", "slot.rms",
+          "notes.tmp", "slot.rms.x" + gone + ".1.tmp", "slot.rms." + gone + ".tmp"})
+        writeText(fileOf(name), "x");
+    EXPECT_EQ(removeStaleTemporaries(rmsDir().string()), 2);
+    std::vector<std::string> kept{"notes.tmp", "slot.rms", "slot.rms." + gone + ".tmp", "slot.rms." + live + ".1.tmp",
+                                  "slot.rms.x" + gone + ".1.tmp"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(listing(), kept);
 }
 
 TEST_F(RecordStoreTest, ReadsAFileWrittenByHand) {

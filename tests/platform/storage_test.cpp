@@ -50,6 +50,9 @@ TEST(StorageDir, RmsDirIsCreatedWithItsParents) {
     ScopedEnv home("HOME", tmp.path.c_str());
     EXPECT_EQ(Platform::getRmsDir(nullptr), tmp.path.string() + "/.local/share/ember_saga/rms");
     EXPECT_TRUE(fs::is_directory(tmp.path / ".local/share/ember_saga/rms"));
+    // Saves, settings and tokens are the player's alone.
+    for (const char* dir : {".local/share/ember_saga", ".local/share/ember_saga/rms"})
+        EXPECT_EQ(fs::status(tmp.path / dir).permissions(), fs::perms::owner_all) << dir;
 }
 
 class SettingsTest : public ::testing::Test {
