@@ -8,12 +8,11 @@
 #include <time.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "features/cloud_internal.h"
 #include "features/net.h"
+#include "midp/record_store.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
 
@@ -33,19 +32,20 @@ bool isSafeRestoreName(const std::string& name) {
     return true;
 }
 
+// Saves are read like the game reads them: regular files only, never
+// waiting on something else planted in their place.
 static bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    if (readWholeFile(path, bytes, err) != ReadResult::Read) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
 static bool isRegularFile(const std::string& path, struct stat* st = nullptr) {
     struct stat local;
     struct stat* s = st ? st : &local;
-    return stat(path.c_str(), s) == 0 && S_ISREG(s->st_mode);
+    return lstat(path.c_str(), s) == 0 && S_ISREG(s->st_mode);  // a link is no save
 }
 
 static bool endsWithRms(const std::string& name) {

@@ -216,7 +216,13 @@ void failDownloadLocked(const char* status, const char* osd) {
 void* downloadThread(void* arg) {
     std::unique_ptr<DownloadJob> job(static_cast<DownloadJob*>(arg));
     const std::string path = updateDownloadPath(job->assetName);
-    FILE* file = fopen(path.c_str(), "wb");
+    // A new file of the player's alone: whatever is there (a leftover, or a
+    // link planted to redirect the download over another file) is removed,
+    // never followed.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file && fd >= 0) ::close(fd);
     if (!file) {
         std::lock_guard<std::mutex> lock(s_updaterMutex);
         failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");

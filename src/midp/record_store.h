@@ -49,6 +49,13 @@ RmsParse parseRecordStore(const uint8_t* data, size_t size, std::vector<Record>&
 // name reaches outside the directory and two names never share a file.
 std::string recordStoreFileName(const std::string& storeName);
 
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole content of a regular file at `path`: a link, a FIFO, a device
+// or a directory there is refused (Failed, with `err`), without waiting.
+// Missing when nothing is there; `err` tells why it failed.
+ReadResult readWholeFile(const std::string& path, std::vector<uint8_t>& out, int& err);
+
 // Replaces `dir`/`fileName` by `bytes` so that the old content stays whole
 // until the new one is complete on disk: written to a new file in the same
 // directory, synced, then renamed over the old one. False, with the reason

@@ -168,13 +168,11 @@ bool replaceFileAtomically(const std::string& dir, const std::string& fileName, 
     return true;
 }
 
-namespace {
-
-enum class ReadResult { Read, Missing, Failed };
-
-// The whole content of a regular file. `err` tells why it failed.
 ReadResult readWholeFile(const std::string& path, std::vector<uint8_t>& out, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // No link is followed, and opening a FIFO or a device never waits (the
+    // caller may hold the global lock or draw the frame); anything but a
+    // regular file is then refused.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
         return (err == ENOENT || err == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
@@ -208,6 +206,8 @@ ReadResult readWholeFile(const std::string& path, std::vector<uint8_t>& out, int
     ::close(fd);
     return ReadResult::Read;
 }
+
+namespace {
 
 std::string storeName(VM& vm, Object* nameObj) {
     if (!nameObj) vm.npe();

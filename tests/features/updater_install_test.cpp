@@ -127,6 +127,21 @@ TEST_F(UpdaterInstallTest, ReleaseWithoutDigestIsNotDownloaded) {
     EXPECT_EQ(readText(target()), "OLD PROGRAM");
 }
 
+// A link planted where the download goes is replaced, not followed: the
+// file it points at stays as it was, and the download is the player's alone.
+TEST_F(UpdaterInstallTest, ALinkInPlaceOfTheDownloadIsNotFollowed) {
+    const fs::path victim = root.path / "victim.txt";
+    writeText(victim, "precious");
+    fs::create_directories(downloadFile().parent_path());
+    fs::create_symlink(victim, downloadFile());
+    offerRelease("sha256:" + sha256Hex("something else"), (long long)program.size());
+    server.route("/dl", {200, program});
+    Updater::confirmUpdate();
+    EXPECT_EQ(waitWhileBusy(), kUpdateFailed);  // the digest refuses it; what matters is the victim
+    EXPECT_EQ(readText(victim), "precious");
+    EXPECT_EQ(readText(target()), "OLD PROGRAM");
+}
+
 TEST_F(UpdaterInstallTest, UnwritableTargetKeepsTheDownload) {
     ScopedEnv elsewhere("APPIMAGE", (root.path / "missing-dir" / "Game.AppImage").c_str());
     offerRelease(goodDigest(), (long long)program.size());

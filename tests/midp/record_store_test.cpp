@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -448,6 +449,29 @@ TEST_F(RecordStoreTest, UnreadableStoreIsNotReplacedByAnEmptyOne) {
     EXPECT_EQ(thrown([&] { callNative(vm, kOpen, {str("sktAudioVolume"), I(1)}); }),
               "javax.microedition.rms.RecordStoreException: cannot read record store sktAudioVolume: Is a directory");
     EXPECT_TRUE(fs::is_directory(fileOf("sktAudioVolume.rms")));
+}
+
+// Something planted in place of a save (a FIFO, which would block the
+// open while the game holds the global lock, or a link to a file
+// elsewhere) is refused like an unreadable save, at once, and kept.
+TEST_F(RecordStoreTest, OnlyRegularFilesAreRead) {
+    fs::create_directories(rmsDir());
+    ASSERT_EQ(mkfifo(fileOf("pipe.rms").c_str(), 0600), 0);
+    writeText(rmsDir().parent_path() / "elsewhere", "\1\0\0\0\1\0\0\0x"s);
+    fs::create_symlink(rmsDir().parent_path() / "elsewhere", fileOf("link.rms"));
+    struct Case {
+        const char* name;
+        const char* thrown;
+    } cases[] = {
+        {"pipe", "javax.microedition.rms.RecordStoreException: cannot read record store pipe: Invalid argument"},
+        {"link", "javax.microedition.rms.RecordStoreException: cannot read record store link: Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrown([&] { callNative(vm, kOpen, {str(c.name), I(1)}); }), c.thrown);
+    }
+    EXPECT_TRUE(fs::is_fifo(fileOf("pipe.rms")));
+    EXPECT_TRUE(fs::is_symlink(fileOf("link.rms")));
 }
 
 // ---- names
