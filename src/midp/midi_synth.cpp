@@ -39,6 +39,11 @@ static fluid_synth_t* s_synth = nullptr;      // null until init succeeds
 static std::unique_ptr<MidiSong> s_midi;      // the song, or null
 static size_t s_currentMsg = 0;               // index of the next message to play
 static double s_currentTimeMs = 0;            // song position
+// A looping song of almost no length (a damaged or hostile file) would
+// restart, and reset the synthesizer, thousands of times inside one
+// callback while stop() waits for it: every pass that another follows is
+// stretched to this length, so a callback plays a bounded number of them.
+constexpr double kMinPassMs = 50.0;
 static int s_loopCount = 0;                   // passes still to play after this one; negative: endless
 static std::atomic<bool> s_isPlaying{false};
 static int s_lastPitch[16];                   // pitch wheel of each channel, to skip repeats
@@ -347,8 +352,10 @@ void MidiSynth::audioCallback(void*, uint8_t* stream, int len) {
             applyMessage(msgs[s_currentMsg++]);
             continue;
         }
-        // Render up to the next message, or to the end of the song.
-        const double until = s_currentMsg < msgs.size() ? msgs[s_currentMsg].timeMs : s_midi->lengthMs;
+        // Render up to the next message, or to the end of the song; a pass
+        // that another follows lasts at least kMinPassMs.
+        const double songEnd = s_loopCount != 0 ? std::max(s_midi->lengthMs, kMinPassMs) : s_midi->lengthMs;
+        const double until = s_currentMsg < msgs.size() ? msgs[s_currentMsg].timeMs : songEnd;
         if (s_currentTimeMs < until) {
             const double ahead = (until - s_currentTimeMs) * framesPerMs;
             const int n = ahead >= framesLeft ? framesLeft : std::max(1, int(ahead));
