@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdio>
 #include <vector>
 
@@ -254,6 +255,42 @@ std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir) {
     return dirs;
 }
 
+// Far more record stores than the game ever writes (it keeps under ten):
+// a package that holds more is damaged or hostile, and the rest of it is
+// not written.
+constexpr size_t kMaxRestoredFiles = 256;
+
+// The decoded value of an entry: the quoted text after the first colon at
+// or after `from` (escapes are not decoded, as in extractJsonString),
+// Base64-decoded; empty when there is none. `from` only grows from call to
+// call, so the colon is searched for once per colon, and a value that
+// several names share (a hostile package) is decoded once.
+class EntryValues {
+public:
+    explicit EntryValues(const std::string& body) : body_(body) {}
+    const std::string& after(size_t from) {
+        if (!searched_ || (colon_ != std::string::npos && colon_ < from)) {
+            colon_ = body_.find(':', from);
+            searched_ = true;
+        }
+        if (colon_ == decodedOf_) return decoded_;
+        decodedOf_ = colon_;
+        decoded_.clear();
+        if (colon_ == std::string::npos) return decoded_;
+        const size_t open = body_.find('"', colon_);
+        const size_t close = open == std::string::npos ? open : body_.find('"', open + 1);
+        if (close != std::string::npos) decoded_ = base64Decode(body_.substr(open + 1, close - open - 1));
+        return decoded_;
+    }
+
+private:
+    const std::string& body_;
+    size_t colon_ = std::string::npos;
+    bool searched_ = false;
+    size_t decodedOf_ = std::string::npos - 1;
+    std::string decoded_;
+};
+
 static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     if (!ensureValidAccessToken()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
@@ -271,9 +308,13 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     }
 
     // Entries are found by scanning for names that end in ".rms" followed
-    // by a quote; the name starts after the nearest quote before it.
+    // by a quote; the name starts after the nearest quote before it, and
+    // its value is the quoted text after the colon that follows it. One
+    // pass over the package, whatever it holds.
     const std::string& body = res.body;
     std::vector<std::string> restored;
+    std::unordered_set<std::string> seen;
+    EntryValues values(body);
     bool writeFailed = false;
     // The files are replaced and the stores the game holds open are settled
     // in one step under the global lock: no Java thread can close a store
@@ -281,15 +322,19 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     // wholly after.
     if (vm) vm->gilLock();
     for (size_t at = body.find(".rms\""); at != std::string::npos; at = body.find(".rms\"", at + 5)) {
-        const size_t open = body.rfind('"', at);
+        const size_t open = at == 0 ? std::string::npos : body.rfind('"', at - 1);
         if (open == std::string::npos) continue;
         const std::string name = body.substr(open + 1, at + 4 - open - 1);
-        if (std::find(restored.begin(), restored.end(), name) != restored.end()) continue;
+        if (!seen.insert(name).second) continue;  // the first entry of a name wins
         if (!isSafeRestoreName(name)) {
             printf("[CloudSave] Nome de arquivo recusado no backup: '%s'\n", jsonEscape(name).c_str());
             continue;
         }
-        const std::string decoded = base64Decode(extractJsonString(body, name));
+        if (restored.size() >= kMaxRestoredFiles) {
+            printf("[CloudSave] Backup com arquivos demais; os restantes foram ignorados\n");
+            break;
+        }
+        const std::string& decoded = values.after(at + 5);
         if (decoded.empty()) continue;
         const std::vector<uint8_t> bytes(decoded.begin(), decoded.end());
         bool wroteMain = false;

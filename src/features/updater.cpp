@@ -197,8 +197,55 @@ static std::string quotedValueAfterColon(const std::string& json, size_t from, s
     return json.substr(open + 1, close - open - 1);
 }
 
+namespace {
+
+// The first occurrence of a key at or after a position that only grows
+// from call to call, and the value read after it, each found once: a
+// hostile answer with thousands of names and no addresses costs one pass
+// over the text per key, not one per name.
+class ForwardKey {
+public:
+    ForwardKey(const std::string& text, const char* key) : text_(text), key_(key), len_(strlen(key)) {}
+    size_t at(size_t from) {
+        if (!searched_ || (at_ != std::string::npos && at_ < from)) {
+            at_ = text_.find(key_, from);
+            searched_ = true;
+        }
+        return at_;
+    }
+    // The quoted value after the key found last (once per occurrence).
+    const std::string& quoted() {
+        if (valueOf_ != at_) {
+            value_ = quotedValueAfterColon(text_, at_ + len_, nullptr);
+            valueOf_ = at_;
+        }
+        return value_;
+    }
+    uint64_t number() {
+        if (numberOf_ != at_) {
+            const size_t colon = text_.find(':', at_ + len_);
+            number_ = colon == std::string::npos ? 0 : strtoull(text_.c_str() + colon + 1, nullptr, 10);
+            numberOf_ = at_;
+        }
+        return number_;
+    }
+
+private:
+    const std::string& text_;
+    const char* key_;
+    size_t len_;
+    size_t at_ = std::string::npos;
+    bool searched_ = false;
+    size_t valueOf_ = std::string::npos, numberOf_ = std::string::npos;
+    std::string value_;
+    uint64_t number_ = 0;
+};
+
+}  // namespace
+
 std::vector<ReleaseAsset> collectReleaseAssets(const std::string& json) {
     std::vector<ReleaseAsset> out;
+    ForwardKey url(json, "\"browser_download_url\""), size(json, "\"size\""), digest(json, "\"digest\"");
     size_t pos = 0;
     for (;;) {
         const size_t key = json.find("\"name\"", pos);
@@ -208,18 +255,15 @@ std::vector<ReleaseAsset> collectReleaseAssets(const std::string& json) {
         a.name = quotedValueAfterColon(json, key + 6, &nameEnd);
         if (nameEnd == std::string::npos) break;
 
-        size_t urlKey = json.find("\"browser_download_url\"", nameEnd);
-        if (urlKey != std::string::npos) a.url = quotedValueAfterColon(json, urlKey + 22, nullptr);
+        const size_t urlKey = url.at(nameEnd);
+        if (urlKey != std::string::npos) a.url = url.quoted();
         // Size and digest belong to this record only when they come before
         // its address (a release's own name reaches into its first asset).
         const size_t limit = urlKey == std::string::npos ? json.size() : urlKey;
-        const size_t sizeKey = json.find("\"size\"", nameEnd);
-        if (sizeKey != std::string::npos && sizeKey < limit) {
-            const size_t colon = json.find(':', sizeKey + 6);
-            if (colon != std::string::npos) a.size = strtoull(json.c_str() + colon + 1, nullptr, 10);
-        }
-        const size_t digestKey = json.find("\"digest\"", nameEnd);
-        if (digestKey != std::string::npos && digestKey < limit) a.digest = quotedValueAfterColon(json, digestKey + 8, nullptr);
+        const size_t sizeKey = size.at(nameEnd);
+        if (sizeKey != std::string::npos && sizeKey < limit) a.size = size.number();
+        const size_t digestKey = digest.at(nameEnd);
+        if (digestKey != std::string::npos && digestKey < limit) a.digest = digest.quoted();
 
         if (!a.name.empty() && !a.url.empty()) out.push_back(std::move(a));
         pos = nameEnd;

@@ -6,6 +6,9 @@
 #include <time.h>
 #include <utime.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "features/cloud_fixture.h"
 #include "features/net.h"
 #include "midp/record_store.h"
@@ -351,6 +354,37 @@ TEST_F(CloudRestoreTest, AStoreTheGameKeepsOpenDoesNotUndoTheRestore) {
     EXPECT_EQ(flushOpenRecordStores(game.vm), 0);
     EXPECT_EQ(test::readText(rmsDir() / "XF48409.rms"), rmsImage({"next"}));
     s_activeVm = nullptr;
+}
+
+// Packages shaped to make a scan that starts again for every entry
+// quadratic: 60,000 entries with empty values (1 MB; before, 42 s), and an
+// 8 MB package of names without any value. Both end in one pass; the bound
+// is only against a hang. A package of more files than any game writes
+// restores the first 256.
+TEST_F(CloudRestoreTest, HostilePackagesAreScannedInOnePassAndBounded) {
+    std::string empties = "{\"files\": {";
+    for (int i = 0; i < 60000; i++) empties += "\"e" + std::to_string(i) + ".rms\": \"\",";
+    std::string noValues;
+    while (noValues.size() < (8u << 20)) noValues += "\"n" + std::to_string(noValues.size()) + ".rms\" ";
+    std::string many = "{\"files\": {";
+    for (int i = 0; i < 300; i++) many += "\"m" + std::to_string(i) + ".rms\": \"" + base64Encode("x") + "\",";
+
+    auto start = std::chrono::steady_clock::now();
+    restoreFrom(empties + "}}");
+    EXPECT_EQ(CloudSave::getState(), kCloudFailed);
+    restoreFrom(noValues);
+    EXPECT_EQ(CloudSave::getState(), kCloudFailed);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(fs::is_empty(rmsDir()));
+    EXPECT_LT(took, std::chrono::seconds(10));
+    printf("[timing] %zu- and %zu-byte packages restored in %lld ms\n", empties.size(), noValues.size(),
+           (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+
+    restoreFrom(many + "}}");
+    EXPECT_EQ(CloudSave::getState(), kCloudSucceeded);
+    EXPECT_EQ(std::distance(fs::directory_iterator(rmsDir()), fs::directory_iterator()), 256);
+    EXPECT_TRUE(fs::exists(rmsDir() / "m255.rms"));
+    EXPECT_FALSE(fs::exists(rmsDir() / "m256.rms"));
 }
 
 TEST_F(CloudRestoreTest, NothingUsableIsAFailure) {

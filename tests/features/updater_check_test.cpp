@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "features/updater_fixture.h"
+#include "features/updater_internal.h"
 #include "platform/platform.h"
 
 using namespace zr;
@@ -99,6 +101,32 @@ TEST(UpdaterAssets, ScanEdgeCases) {
             EXPECT_EQ(assets[0].size, c.firstSize) << c.json;
         }
     }
+}
+
+// Answers as large as the check accepts, shaped to make a scan that starts
+// again for every record quadratic: thousands of names without an address
+// (nothing is offered), and thousands of names that all reach one address
+// at the very end (each record gets it). Before, the first took some 50
+// minutes; the bound here is only against a hang.
+TEST(UpdaterAssets, AnswersAtTheSizeCapAreScannedInOnePass) {
+    const std::string record = "{\"name\": \"a\", \"size\": 1, \"digest\": \"d\"}, ";
+    std::string noAddress;
+    while (noAddress.size() + record.size() < kMaxReleaseJsonBytes) noAddress += record;
+    const size_t records = noAddress.size() / record.size();
+    std::string oneAddress = noAddress.substr(0, noAddress.size() - 64) + "\"browser_download_url\": \"https://x/y\"";
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(collectReleaseAssets(noAddress).empty());
+    const std::vector<ReleaseAsset> all = collectReleaseAssets(oneAddress);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_GT(all.size(), records - 4);
+    EXPECT_EQ(all.front().url, "https://x/y");
+    EXPECT_EQ(all.back().url, "https://x/y");
+    EXPECT_EQ(all.front().size, 1u);
+    EXPECT_EQ(all.front().digest, "d");
+    EXPECT_LT(took, std::chrono::seconds(5));
+    printf("[timing] two %zu-byte release answers scanned in %lld ms\n", noAddress.size(),
+           (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
 }
 
 TEST(UpdaterAssets, ChoosesByWantedNameInOrderOfPreference) {
