@@ -24,6 +24,7 @@
 #include "midp/midp.h"
 #include "midp/record_store.h"
 #include "natives/natives.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "vm/log.h"
 
@@ -347,6 +348,9 @@ static bool writeStore(VM& vm, RecordStoreObj* rs, std::string& error) {
         return true;
     }
     boot_log("[RMS] Falha ao gravar o record store '%s': %s\n", rs->name.c_str(), error.c_str());
+    // The game gets its exception and the old save stays whole; the player
+    // learns that this save did not reach the disk.
+    Platform::showOsdMessage(translation(38));
     return false;
 }
 

@@ -170,6 +170,14 @@ const char* const s_translations[kTranslationRows * kLanguageCount] = {
              "Error downloading save from cloud.",
              "Errore download save da cloud.",
              "Error al descargar partida de la nube.",
+    /* 38 */ "Nao foi possivel gravar o save (disco cheio?)",
+             "Could not write the save (disk full?)",
+             "Impossibile scrivere il salvataggio (disco pieno?)",
+             "No se pudo guardar la partida (¿disco lleno?)",
+    /* 39 */ "Nao foi possivel gravar as configuracoes.",
+             "Could not write the settings.",
+             "Impossibile scrivere le impostazioni.",
+             "No se pudieron guardar los ajustes.",
 };
 
 const char* const s_updateTranslations[kUpdateTranslationRows * kLanguageCount] = {

@@ -24,7 +24,7 @@ int langIndexOf(const std::string& code);
 bool isPortuguese();
 
 // The cloud-save dialog's messages (rows 0..37).
-constexpr int kTranslationRows = 38;
+constexpr int kTranslationRows = 40;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "vm/log.h"
 
 namespace zr {
 
@@ -100,6 +102,12 @@ void loadSettings() {
     fclose(f);
 }
 
+// The old file stays whole; the player is told the change was not kept.
+static void reportSettingsNotWritten() {
+    boot_log("[Settings] Falha ao gravar %s\n", settingsPath().c_str());
+    Platform::showOsdMessage(translation(39));
+}
+
 void saveSettings() {
     int w = s_savedWinW, h = s_savedWinH;
     if (s_window && !s_isFullscreen) {
@@ -118,11 +126,15 @@ void saveSettings() {
     // would send the secret elsewhere, so the file is always a new one.
     unlink(tmp.c_str());
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0) {
+        reportSettingsNotWritten();
+        return;
+    }
     FILE* f = fdopen(fd, "w");
     if (!f) {
         close(fd);
         remove(tmp.c_str());
+        reportSettingsNotWritten();
         return;
     }
     fprintf(f, "[Video]\n");
@@ -149,7 +161,10 @@ void saveSettings() {
     bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     ok = fclose(f) == 0 && ok;
     // Only a completely written file replaces the old one.
-    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) remove(tmp.c_str());
+    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+        remove(tmp.c_str());
+        reportSettingsNotWritten();
+    }
 }
 
 }  // namespace zr

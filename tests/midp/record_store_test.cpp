@@ -12,6 +12,8 @@
 
 #include "midp/midp_support.h"
 #include "midp/record_store.h"
+#include "platform/host_internal.h"
+#include "platform/localization.h"
 #include "support/files.h"
 
 using namespace zr;
@@ -541,6 +543,8 @@ TEST_F(RecordStoreTest, AFailedWriteLeavesTheOldFileWhole) {
 
     EXPECT_EQ(got, "javax.microedition.rms.RecordStoreException: cannot write record store XF48411: File too large");
     EXPECT_EQ(readText(fileOf("XF48411.rms")), old);
+    EXPECT_EQ(s_osdMessage, translation(38));  // and the player sees it
+    s_osdMessage.clear();
     EXPECT_EQ(listing(), std::vector<std::string>{"XF48411.rms"});
     EXPECT_TRUE(rs->isOpen);
     EXPECT_TRUE(rs->dirty);

@@ -74,7 +74,9 @@ TEST_F(LanguageTest, LookupsFollowTheCurrentLanguage) {
         {"es", 32, "\xC2\xA1Google Drive conectado!"},
         {"en", 37, "Error downloading save from cloud."},
         {"fr", 25, "FECHAR"},
-        {"en", 38, ""},
+        {"es", 38, "No se pudo guardar la partida (\xC2\xBF" "disco lleno?)"},
+        {"en", 39, "Could not write the settings."},
+        {"en", kTranslationRows, ""},
         {"en", -1, ""},
     };
     for (const Case& c : rows) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host_internal.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "support/files.h"
@@ -251,8 +253,11 @@ TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
     // A directory where the temporary file would go makes the save fail.
     fs::create_directory(file.string() + ".tmp");
     s_bezelMode = 0;
+    s_osdMessage.clear();
     saveSettings();
     EXPECT_EQ(readText(file), before);
+    EXPECT_EQ(s_osdMessage, translation(39));  // the player is told
+    s_osdMessage.clear();
 }
 
 class AssetTest : public ::testing::Test {
