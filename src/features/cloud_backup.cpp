@@ -258,7 +258,7 @@ std::vector<std::string> restoreTargets(VM* vm, const std::string& dataDir) {
 // Far more record stores than the game ever writes (it keeps under ten):
 // a package that holds more is damaged or hostile, and the rest of it is
 // not written.
-constexpr size_t kMaxRestoredFiles = 256;
+constexpr size_t kMaxRestoredFiles = 256;  // also in the README
 
 // The decoded value of an entry: the quoted text after the first colon at
 // or after `from` (escapes are not decoded, as in extractJsonString),
@@ -291,6 +291,34 @@ private:
     std::string decoded_;
 };
 
+std::vector<BackupEntry> parseBackupPackage(const std::string& body) {
+    // Entries are found by scanning for names that end in ".rms" followed
+    // by a quote; the name starts after the nearest quote before it, and
+    // its value is the quoted text after the colon that follows it. One
+    // pass over the package, whatever it holds.
+    std::vector<BackupEntry> out;
+    std::unordered_set<std::string> seen;
+    EntryValues values(body);
+    for (size_t at = body.find(".rms\""); at != std::string::npos; at = body.find(".rms\"", at + 5)) {
+        const size_t open = at == 0 ? std::string::npos : body.rfind('"', at - 1);
+        if (open == std::string::npos) continue;
+        std::string name = body.substr(open + 1, at + 4 - open - 1);
+        if (!seen.insert(name).second) continue;  // the first entry of a name wins
+        if (!isSafeRestoreName(name)) {
+            printf("[CloudSave] Nome de arquivo recusado no backup: '%s'\n", jsonEscape(name).c_str());
+            continue;
+        }
+        const std::string& decoded = values.after(at + 5);
+        if (decoded.empty()) continue;
+        if (out.size() >= kMaxRestoredFiles) {
+            printf("[CloudSave] Backup com arquivos demais; os restantes foram ignorados\n");
+            break;
+        }
+        out.push_back({std::move(name), std::vector<uint8_t>(decoded.begin(), decoded.end())});
+    }
+    return out;
+}
+
 static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     if (!ensureValidAccessToken()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
@@ -307,36 +335,17 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
         return;
     }
 
-    // Entries are found by scanning for names that end in ".rms" followed
-    // by a quote; the name starts after the nearest quote before it, and
-    // its value is the quoted text after the colon that follows it. One
-    // pass over the package, whatever it holds.
-    const std::string& body = res.body;
+    const std::vector<BackupEntry> entries = parseBackupPackage(res.body);
     std::vector<std::string> restored;
-    std::unordered_set<std::string> seen;
-    EntryValues values(body);
     bool writeFailed = false;
     // The files are replaced and the stores the game holds open are settled
     // in one step under the global lock: no Java thread can close a store
     // with its old records in between, and a quit comes wholly before or
     // wholly after.
     if (vm) vm->gilLock();
-    for (size_t at = body.find(".rms\""); at != std::string::npos; at = body.find(".rms\"", at + 5)) {
-        const size_t open = at == 0 ? std::string::npos : body.rfind('"', at - 1);
-        if (open == std::string::npos) continue;
-        const std::string name = body.substr(open + 1, at + 4 - open - 1);
-        if (!seen.insert(name).second) continue;  // the first entry of a name wins
-        if (!isSafeRestoreName(name)) {
-            printf("[CloudSave] Nome de arquivo recusado no backup: '%s'\n", jsonEscape(name).c_str());
-            continue;
-        }
-        if (restored.size() >= kMaxRestoredFiles) {
-            printf("[CloudSave] Backup com arquivos demais; os restantes foram ignorados\n");
-            break;
-        }
-        const std::string& decoded = values.after(at + 5);
-        if (decoded.empty()) continue;
-        const std::vector<uint8_t> bytes(decoded.begin(), decoded.end());
+    for (const BackupEntry& entry : entries) {
+        const std::string& name = entry.name;
+        const std::vector<uint8_t>& bytes = entry.bytes;
         bool wroteMain = false;
         for (size_t i = 0; i < targets.size(); i++) {
             std::string dir = targets[i];

@@ -90,6 +90,15 @@ std::string currentLocalDate();
 int64_t portableTimegm(int year, int month, int day, int hour, int minute, int second);
 // True for a name restore may write: a plain ".rms" file name.
 bool isSafeRestoreName(const std::string& name);
+
+// The files of a downloaded backup package, in the order they appear: safe
+// ".rms" names only, each once (its first entry), empty values skipped, at
+// most 256. The package is untrusted: one pass over it, whatever it holds.
+struct BackupEntry {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+std::vector<BackupEntry> parseBackupPackage(const std::string& body);
 // Writes `bytes` to `path` through a temporary file beside it that is
 // renamed over it, with the given mode; false (old file intact) on failure.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned mode);
