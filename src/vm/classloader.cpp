@@ -314,9 +314,15 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
                 for (int64_t k = 0; k < np; k++) targets.push_back(int64_t(pc) + s4(&code[t + 8 + 8 * k + 4]));
                 len = t + 8 + 8 * size_t(np) - pc;
             }
-        } else if (op == 0xC4) {  // wide
+        } else if (op == 0xC4) {  // wide: a load, a store, iinc or ret with a 16-bit index
             if (pc + 1 >= n) bad("wide");
-            len = code[pc + 1] == 0x84 ? 6 : 4;
+            const uint8_t form = code[pc + 1];
+            const bool isTwoSlot = form == 0x16 || form == 0x18 || form == 0x37 || form == 0x39;
+            if (!((form >= 0x15 && form <= 0x19) || (form >= 0x36 && form <= 0x3A) || form == 0x84 || form == 0xA9))
+                bad("wide");
+            len = form == 0x84 ? 6 : 4;
+            if (pc + len <= n && uint32_t(code[pc + 2] << 8 | code[pc + 3]) + (isTwoSlot ? 1 : 0) >= m.maxLocals)
+                bad("variável local");
         }
         if (pc + len > n) bad("instrução cortada");
         if (isQuickCode(op)) {

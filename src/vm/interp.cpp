@@ -455,6 +455,23 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 locals[pc[1]].i = int32_t(uint32_t(locals[pc[1]].i) + uint32_t(int8_t(pc[2])));
                 NEXT(3);
             }
+            // Locals past 255 and increments past a byte (`x += 1000`). The
+            // loader checked the form and the index against maxLocals.
+            CASE(wide) {
+                const uint16_t ix = u2(pc + 2);
+                switch (pc[1]) {
+                case OP_iload: case OP_fload: case OP_aload: *sp++ = locals[ix]; NEXT(4);
+                case OP_lload: case OP_dload: *sp = locals[ix]; sp += 2; NEXT(4);
+                case OP_istore: case OP_fstore: case OP_astore: locals[ix] = *--sp; NEXT(4);
+                case OP_lstore: case OP_dstore: sp -= 2; locals[ix] = *sp; NEXT(4);
+                case OP_iinc:
+                    locals[ix].i = int32_t(uint32_t(locals[ix].i) + uint32_t(int32_t(s2(pc + 4))));
+                    NEXT(6);
+                default:  // ret: subroutines are not supported
+                    SAVE_PC();
+                    unsupportedOpcode(vm, m, frame->pc);
+                }
+            }
 
             // ---- arrays: the index is compared unsigned, so negatives fail
 #define ARRAY_INDEX(aslot, islot)                                                                    \

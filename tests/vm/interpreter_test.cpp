@@ -149,7 +149,6 @@ TEST(Interpreter, UnsupportedInstructionsFailWhenReached) {
     };
     const Case cases[] = {
         {"floatAdd:()I", "opcode não suportado 12 em Unsupported.floatAdd()I pc=2"},
-        {"wideLoad:()I", "opcode não suportado 196 em Unsupported.wideLoad()I pc=0"},
         {"jsrUse:()I", "opcode não suportado 168 em Unsupported.jsrUse()I pc=0"},
     };
     for (const Case& c : cases) {
@@ -161,6 +160,19 @@ TEST(Interpreter, UnsupportedInstructionsFailWhenReached) {
         }
         t.ctx->frames.clear();
         t.ctx->sp = 0;
+    }
+}
+
+// wide loads, stores and increments reach locals past 255 and add more
+// than a byte; a wide index past maxLocals is refused when the class loads.
+TEST(Interpreter, WideFormsAndTheirLoaderCheck) {
+    TestVM t(fixtureDir("jasmin"));
+    EXPECT_EQ(t.call("Wide", "locals:()I").i, int32_t(int64_t(4321 + 1000 - 2) + 7000000000LL));
+    try {
+        t.vm.mustClass("BadWide");
+        ADD_FAILURE() << "BadWide loaded";
+    } catch (FatalError& e) {
+        EXPECT_STREQ(e.what(), "classe inválida: BadWide (código inválido (variável local) em BadWide.f()I)");
     }
 }
 

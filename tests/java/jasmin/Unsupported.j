@@ -14,12 +14,6 @@
     ireturn
 .end method
 
-.method public static wideLoad()I
-    .limit stack 1
-    .limit locals 300
-    iload 299
-    ireturn
-.end method
 
 ; The float instruction sits behind a branch that is never taken.
 .method public static skipsFloat()I
