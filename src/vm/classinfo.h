@@ -89,6 +89,9 @@ struct Method {
     bool isStatic = false;
     bool isSynchronized = false;  // holds its monitor for the whole call
     NativeFn native = nullptr;
+    // 1 at every pc where an instruction starts: where a `ret` may return.
+    // Kept only for methods that contain jsr.
+    std::vector<uint8_t> starts;
     // Undefined opcodes of the class file that the loader replaced by 0xFF
     // (pc, original), for the error message when one is reached.
     std::vector<std::pair<uint32_t, uint8_t>> undefinedOps;

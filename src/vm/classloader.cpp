@@ -2,6 +2,7 @@
 // classes parsed from their class files on first use, member lookup, subtype
 // tests and static initialisation.
 
+#include <algorithm>
 #include <cstring>
 
 #include "vm/host.h"
@@ -335,7 +336,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
         const uint8_t* q = &code[pc];
         uint32_t idx16 = len >= 3 ? uint32_t(q[1] << 8 | q[2]) : 0;
         if (isBranch16(op)) targets.push_back(int64_t(pc) + int16_t(idx16));
-        else if (op == 0xC8) targets.push_back(int64_t(pc) + s4(q + 1));
+        else if (op == 0xC8 || op == 0xC9) targets.push_back(int64_t(pc) + s4(q + 1));  // goto_w, jsr_w
         switch (op) {
         // An ldc of an unloadable constant is the interpreter's error when it
         // is reached; only the index itself must be inside the pool.
@@ -346,7 +347,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
             cpIs(idx16, {kCpFieldref, kCpMethodref, kCpInterfaceMethodref});
             break;
         case 0xBB: case 0xBD: case 0xC0: case 0xC1: case 0xC5: cpIs(idx16, {kCpClass}); break;
-        case 0x15: case 0x19: case 0x36: case 0x3A: case 0x84:  // int/ref locals
+        case 0x15: case 0x19: case 0x36: case 0x3A: case 0x84: case 0xA9:  // int/ref locals, ret
             if (q[1] >= m.maxLocals) bad("variável local");
             break;
         case 0x16: case 0x37:  // long locals take two
@@ -562,7 +563,11 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
                 }
             }
             if (!m->code.empty()) {
-                fuseInstructions(*m, checkCode(*c, *m, name));
+                std::vector<uint8_t> starts = checkCode(*c, *m, name);
+                fuseInstructions(*m, starts);
+                if (std::find(m->code.begin(), m->code.end(), uint8_t(0xA8)) != m->code.end() ||
+                    std::find(m->code.begin(), m->code.end(), uint8_t(0xC9)) != m->code.end())
+                    m->starts = std::move(starts);  // a byte that looks like jsr costs only this copy
                 // Running off the end of the code meets an undefined opcode
                 // instead of whatever lies beyond it.
                 m->code.insert(m->code.end(), 8, uint8_t(0xFF));

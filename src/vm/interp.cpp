@@ -91,6 +91,15 @@ std::string methodName(const Method* m) { return m->owner->name + "." + m->name 
     vm.fatal("opcode não suportado " + std::to_string(op) + " em " + methodName(m) + " pc=" + std::to_string(pc));
 }
 
+// Where a ret goes: the address a jsr of this method stored. Anything else
+// in the local (no verifier has typed it yet) ends the game rather than
+// jumping into the middle of an instruction.
+[[gnu::noinline]] uint32_t returnTarget(VM& vm, Method* m, int32_t retPc, int32_t address) {
+    if (address <= 0 || size_t(address) >= m->starts.size() || !m->starts[size_t(address)])
+        vm.fatal("ret sem endereço de retorno válido em " + methodName(m) + " pc=" + std::to_string(retPc));
+    return uint32_t(address);
+}
+
 FieldInfo* resolveField(VM& vm, ClassInfo* cls, CPEntry& e) {
     if (!e.resolved) {
         const std::vector<CPEntry>& cp = cls->cp;
@@ -467,9 +476,10 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 case OP_iinc:
                     locals[ix].i = int32_t(uint32_t(locals[ix].i) + uint32_t(int32_t(s2(pc + 4))));
                     NEXT(6);
-                default:  // ret: subroutines are not supported
+                default:  // ret; the loader allows nothing else
                     SAVE_PC();
-                    unsupportedOpcode(vm, m, frame->pc);
+                    pc = code + returnTarget(vm, m, frame->pc, locals[ix].i);
+                    DISPATCH();
                 }
             }
 
@@ -659,6 +669,22 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             // ---- control
             CASE(goto) NEXT(s2(pc + 1));
             CASE(goto_w) NEXT(s4(pc + 1));
+            // Subroutines (finally blocks of compilers for old targets): the
+            // return address is the offset of the instruction after the
+            // jsr, an int; ret goes back only to an instruction start.
+            CASE(jsr) {
+                (sp++)->i = int32_t(pc + 3 - code);
+                NEXT(s2(pc + 1));
+            }
+            CASE(jsr_w) {
+                (sp++)->i = int32_t(pc + 5 - code);
+                NEXT(s4(pc + 1));
+            }
+            CASE(ret) {
+                SAVE_PC();
+                pc = code + returnTarget(vm, m, frame->pc, locals[pc[1]].i);
+                DISPATCH();
+            }
             CASE(tableswitch) {
                 int32_t key = (--sp)->i;
                 const uint8_t* t = code + ((pc - code + 4) & ~ptrdiff_t(3));

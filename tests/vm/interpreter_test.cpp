@@ -149,7 +149,6 @@ TEST(Interpreter, UnsupportedInstructionsFailWhenReached) {
     };
     const Case cases[] = {
         {"floatAdd:()I", "opcode não suportado 12 em Unsupported.floatAdd()I pc=2"},
-        {"jsrUse:()I", "opcode não suportado 168 em Unsupported.jsrUse()I pc=0"},
     };
     for (const Case& c : cases) {
         try {
@@ -174,6 +173,23 @@ TEST(Interpreter, WideFormsAndTheirLoaderCheck) {
     } catch (FatalError& e) {
         EXPECT_STREQ(e.what(), "classe inválida: BadWide (código inválido (variável local) em BadWide.f()I)");
     }
+}
+
+// jsr, jsr_w and ret as old compilers emit them for finally blocks; a ret
+// whose local holds no return address ends in the fatal path.
+TEST(Interpreter, Subroutines) {
+    TestVM t(fixtureDir("jasmin"));
+    const std::pair<const char*, int> cases[] = {
+        {"twice:()I", 20}, {"nested:()I", 21}, {"inLoop:()I", 42}, {"wideRet:()I", 77}};
+    for (const auto& [key, want] : cases) EXPECT_EQ(t.call("Jsr", key).i, want) << key;
+    try {
+        t.call("Jsr", "badRet:()I");
+        ADD_FAILURE() << "badRet returned";
+    } catch (FatalError& e) {
+        EXPECT_STREQ(e.what(), "ret sem endereço de retorno válido em Jsr.badRet()I pc=2");
+    }
+    t.ctx->frames.clear();
+    t.ctx->sp = 0;
 }
 
 TEST(Interpreter, UnusualExceptionTables) {

@@ -27,14 +27,3 @@ Done:
     bipush 9
     ireturn
 .end method
-
-.method public static jsrUse()I
-    .limit stack 2
-    .limit locals 1
-    jsr Sub
-    iconst_3
-    ireturn
-Sub:
-    astore_0
-    ret 0
-.end method
