@@ -35,11 +35,12 @@ void Gil::lock() {
 }
 
 void Gil::unlock() {
-    std::unique_lock<std::mutex> lk(m_);
+    // Notified before the mutex is released: a thread that takes the lock
+    // next may end the VM (a test tearing it down after its threads ended),
+    // and nothing here may touch the lock after that thread can.
+    std::lock_guard<std::mutex> lk(m_);
     held_ = false;
-    bool wake = waiters_ > 0;
-    lk.unlock();
-    if (wake) cv_.notify_all();
+    if (waiters_ > 0) cv_.notify_all();
 }
 
 bool Gil::hasWaiters() const {

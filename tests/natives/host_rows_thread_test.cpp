@@ -16,6 +16,9 @@ namespace {
 
 class HostRowsFromAGameThread : public HookFixture {
 protected:
+    // No audio device: SDL's own audio thread, which ThreadSanitizer cannot
+    // see into, has nothing to do with what is tested here.
+    ScopedEnv noAudio{"SDL_AUDIODRIVER", "no-such-driver"};
     Object* screen = nullptr;
 
     void SetUp() override {
