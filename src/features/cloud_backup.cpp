@@ -267,26 +267,19 @@ constexpr size_t kMaxRestoredFiles = 256;  // also in the README
 // several names share (a hostile package) is decoded once.
 class EntryValues {
 public:
-    explicit EntryValues(const std::string& body) : body_(body) {}
+    explicit EntryValues(const std::string& body) : body_(body), colons_(body, ":") {}
     const std::string& after(size_t from) {
-        if (!searched_ || (colon_ != std::string::npos && colon_ < from)) {
-            colon_ = body_.find(':', from);
-            searched_ = true;
+        const size_t colon = colons_.next(from);
+        if (colon != decodedOf_) {
+            decodedOf_ = colon;
+            decoded_ = colon == std::string::npos ? std::string() : base64Decode(quotedValueAfterColon(body_, colon));
         }
-        if (colon_ == decodedOf_) return decoded_;
-        decodedOf_ = colon_;
-        decoded_.clear();
-        if (colon_ == std::string::npos) return decoded_;
-        const size_t open = body_.find('"', colon_);
-        const size_t close = open == std::string::npos ? open : body_.find('"', open + 1);
-        if (close != std::string::npos) decoded_ = base64Decode(body_.substr(open + 1, close - open - 1));
         return decoded_;
     }
 
 private:
     const std::string& body_;
-    size_t colon_ = std::string::npos;
-    bool searched_ = false;
+    ForwardSearch colons_;
     size_t decodedOf_ = std::string::npos - 1;
     std::string decoded_;
 };

@@ -119,16 +119,20 @@ HttpResponse curlHttpRequest(const std::string& method, const std::string& url,
 
 // ---- JSON scanning
 
-std::string extractJsonString(const std::string& json, const std::string& key) {
-    const size_t at = json.find("\"" + key + "\"");
-    if (at == std::string::npos) return {};
-    const size_t colon = json.find(':', at);
+std::string quotedValueAfterColon(const std::string& json, size_t from, size_t* end) {
+    const size_t colon = json.find(':', from);
     if (colon == std::string::npos) return {};
     const size_t open = json.find('"', colon);
     if (open == std::string::npos) return {};
     const size_t close = json.find('"', open + 1);
     if (close == std::string::npos) return {};
+    if (end) *end = close + 1;
     return json.substr(open + 1, close - open - 1);
+}
+
+std::string extractJsonString(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\"");
+    return at == std::string::npos ? std::string() : quotedValueAfterColon(json, at);
 }
 
 int extractJsonInt(const std::string& json, const std::string& key, int defaultValue) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -46,6 +47,32 @@ void setCommonCurlOptions(CURL* handle, const std::string& url, const char* user
 // libcurl write callback: appends to the std::string in `userdata`; refuses
 // (ending the transfer) once the body would pass kMaxResponseBytes.
 size_t curlWriteCallback(char* data, size_t size, size_t count, void* userdata);
+
+// The quoted string after the first ':' at or after `from`: escapes are
+// not decoded and an escaped quote ends it. `end`, when given, receives the
+// position just past its closing quote. Empty when there is none.
+std::string quotedValueAfterColon(const std::string& json, size_t from, size_t* end = nullptr);
+
+// The next occurrence of `needle` at or after a position that only grows
+// from call to call. Each part of the text is searched once, so a scan that
+// asks again for every record of a hostile answer stays linear.
+class ForwardSearch {
+public:
+    ForwardSearch(const std::string& text, std::string needle) : text_(text), needle_(std::move(needle)) {}
+    size_t next(size_t from) {
+        if (!searched_ || (at_ != std::string::npos && at_ < from)) {
+            at_ = text_.find(needle_, from);
+            searched_ = true;
+        }
+        return at_;
+    }
+
+private:
+    const std::string& text_;
+    std::string needle_;
+    size_t at_ = std::string::npos;
+    bool searched_ = false;
+};
 
 // The value of `key` found by scanning, not parsing: the first quoted string
 // after the first ':' that follows the first occurrence of "key". Escapes are

@@ -184,39 +184,18 @@ void setUpdaterStateForTest(int state, const UpdateReleaseInfo& info, bool promp
 
 // ---- the release document
 
-// The quoted string after the colon that follows position `from`; `end`
-// receives the position just past its closing quote. Empty when absent.
-static std::string quotedValueAfterColon(const std::string& json, size_t from, size_t* end) {
-    const size_t colon = json.find(':', from);
-    if (colon == std::string::npos) return "";
-    const size_t open = json.find('"', colon);
-    if (open == std::string::npos) return "";
-    const size_t close = json.find('"', open + 1);
-    if (close == std::string::npos) return "";
-    if (end) *end = close + 1;
-    return json.substr(open + 1, close - open - 1);
-}
-
 namespace {
 
-// The first occurrence of a key at or after a position that only grows
-// from call to call, and the value read after it, each found once: a
-// hostile answer with thousands of names and no addresses costs one pass
-// over the text per key, not one per name.
+// A key of the release answer and the value read after it, each found once
+// per occurrence: a hostile answer with thousands of names and no addresses
+// costs one pass over the text per key, not one per name.
 class ForwardKey {
 public:
-    ForwardKey(const std::string& text, const char* key) : text_(text), key_(key), len_(strlen(key)) {}
-    size_t at(size_t from) {
-        if (!searched_ || (at_ != std::string::npos && at_ < from)) {
-            at_ = text_.find(key_, from);
-            searched_ = true;
-        }
-        return at_;
-    }
-    // The quoted value after the key found last (once per occurrence).
+    ForwardKey(const std::string& text, const char* key) : text_(text), search_(text, key), len_(strlen(key)) {}
+    size_t at(size_t from) { return at_ = search_.next(from); }
     const std::string& quoted() {
         if (valueOf_ != at_) {
-            value_ = quotedValueAfterColon(text_, at_ + len_, nullptr);
+            value_ = quotedValueAfterColon(text_, at_ + len_);
             valueOf_ = at_;
         }
         return value_;
@@ -232,10 +211,9 @@ public:
 
 private:
     const std::string& text_;
-    const char* key_;
+    ForwardSearch search_;
     size_t len_;
     size_t at_ = std::string::npos;
-    bool searched_ = false;
     size_t valueOf_ = std::string::npos, numberOf_ = std::string::npos;
     std::string value_;
     uint64_t number_ = 0;

@@ -24,7 +24,6 @@
 #include "midp/midp.h"
 #include "midp/record_store.h"
 #include "natives/natives.h"
-#include "platform/localization.h"
 #include "platform/platform.h"
 #include "vm/log.h"
 
@@ -350,7 +349,7 @@ static bool writeStore(VM& vm, RecordStoreObj* rs, std::string& error) {
     boot_log("[RMS] Falha ao gravar o record store '%s': %s\n", rs->name.c_str(), error.c_str());
     // The game gets its exception and the old save stays whole; the player
     // learns that this save did not reach the disk.
-    Platform::showOsdMessage(translation(38));
+    Platform::showSaveFailedMessage();
     return false;
 }
 

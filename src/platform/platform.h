@@ -29,6 +29,9 @@ public:
     static bool pollEvents(VM& vm);
     static void updateViewport(VM& vm);
     static void showOsdMessage(const std::string& text);
+    // The on-screen message, in the current language, for a save that did
+    // not reach the disk.
+    static void showSaveFailedMessage();
     // Milliseconds since start on the host's clock (the one the OSD and the
     // dialogs' feedback texts expire by).
     static uint32_t getTicks();

@@ -102,6 +102,8 @@ void loadSettings() {
     fclose(f);
 }
 
+void Platform::showSaveFailedMessage() { showOsdMessage(translation(38)); }
+
 // The old file stays whole; the player is told the change was not kept.
 static void reportSettingsNotWritten() {
     boot_log("[Settings] Falha ao gravar %s\n", settingsPath().c_str());

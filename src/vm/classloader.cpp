@@ -2,7 +2,6 @@
 // classes parsed from their class files on first use, member lookup, subtype
 // tests and static initialisation.
 
-#include <algorithm>
 #include <cstring>
 
 #include "vm/host.h"
@@ -295,6 +294,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
     if (uint32_t(m.maxLocals) < m.argSlots + (m.isStatic ? 0 : 1)) bad("maxLocals");
     std::vector<uint8_t> start(n + 1, 0);
     std::vector<int64_t> targets;
+    bool hasJsr = false;
     size_t pc = 0;
     while (pc < n) {
         start[pc] = 1;
@@ -337,6 +337,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
         uint32_t idx16 = len >= 3 ? uint32_t(q[1] << 8 | q[2]) : 0;
         if (isBranch16(op)) targets.push_back(int64_t(pc) + int16_t(idx16));
         else if (op == 0xC8 || op == 0xC9) targets.push_back(int64_t(pc) + s4(q + 1));  // goto_w, jsr_w
+        hasJsr = hasJsr || op == 0xA8 || op == 0xC9;
         switch (op) {
         // An ldc of an unloadable constant is the interpreter's error when it
         // is reached; only the index itself must be inside the pool.
@@ -371,6 +372,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
             bad("tabela de exceções");
         if (e.catchType) cpIs(e.catchType, {kCpClass});
     }
+    if (hasJsr) m.starts = start;  // where its rets may return
     return start;
 }
 
@@ -563,11 +565,7 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
                 }
             }
             if (!m->code.empty()) {
-                std::vector<uint8_t> starts = checkCode(*c, *m, name);
-                fuseInstructions(*m, starts);
-                if (std::find(m->code.begin(), m->code.end(), uint8_t(0xA8)) != m->code.end() ||
-                    std::find(m->code.begin(), m->code.end(), uint8_t(0xC9)) != m->code.end())
-                    m->starts = std::move(starts);  // a byte that looks like jsr costs only this copy
+                fuseInstructions(*m, checkCode(*c, *m, name));
                 // Running off the end of the code meets an undefined opcode
                 // instead of whatever lies beyond it.
                 m->code.insert(m->code.end(), 8, uint8_t(0xFF));
