@@ -191,6 +191,8 @@ static void String_valueOf_chars(VM& vm, Value* args, Value* result) {
 }
 
 static void String_valueOf_int(VM& vm, Value* args, Value* result) { result->ref = vm.newStr(decimal(args[0].i)); }
+static void String_valueOf_float(VM& vm, Value* args, Value* result) { result->ref = vm.newStrUtf8(javaFloatText(args[0].f)); }
+static void String_valueOf_double(VM& vm, Value* args, Value* result) { result->ref = vm.newStrUtf8(javaDoubleText(args[0].d)); }
 
 // ---- StringBuffer
 
@@ -251,6 +253,18 @@ static void StringBuffer_append_int(VM& vm, Value* args, Value* result) {
 
 static void StringBuffer_append_long(VM& vm, Value* args, Value* result) {
     appendText(vm, args, result, decimal(args[1].j));
+}
+
+static void StringBuffer_append_boolean(VM& vm, Value* args, Value* result) {
+    appendText(vm, args, result, args[1].i ? u"true" : u"false");
+}
+
+static void StringBuffer_append_float(VM& vm, Value* args, Value* result) {
+    appendText(vm, args, result, fromUtf8(javaFloatText(args[1].f)));
+}
+
+static void StringBuffer_append_double(VM& vm, Value* args, Value* result) {
+    appendText(vm, args, result, fromUtf8(javaDoubleText(args[1].d)));
 }
 
 static void StringBuffer_charAt(VM& vm, Value* args, Value* result) {
@@ -317,12 +331,17 @@ static const NativeEntry kStringNatives[] = {
     {"java/lang/String.trim:()Ljava/lang/String;", String_trim},
     {"java/lang/String.valueOf:([C)Ljava/lang/String;", String_valueOf_chars},
     {"java/lang/String.valueOf:(I)Ljava/lang/String;", String_valueOf_int},
+    {"java/lang/String.valueOf:(F)Ljava/lang/String;", String_valueOf_float},
+    {"java/lang/String.valueOf:(D)Ljava/lang/String;", String_valueOf_double},
     {"java/lang/StringBuffer.<init>:()V", StringBuffer_init},
     {"java/lang/StringBuffer.<init>:(Ljava/lang/String;)V", StringBuffer_init_string},
     {"java/lang/StringBuffer.append:([C)Ljava/lang/StringBuffer;", StringBuffer_append_chars},
     {"java/lang/StringBuffer.append:(C)Ljava/lang/StringBuffer;", StringBuffer_append_char},
     {"java/lang/StringBuffer.append:(I)Ljava/lang/StringBuffer;", StringBuffer_append_int},
     {"java/lang/StringBuffer.append:(J)Ljava/lang/StringBuffer;", StringBuffer_append_long},
+    {"java/lang/StringBuffer.append:(F)Ljava/lang/StringBuffer;", StringBuffer_append_float},
+    {"java/lang/StringBuffer.append:(Z)Ljava/lang/StringBuffer;", StringBuffer_append_boolean},
+    {"java/lang/StringBuffer.append:(D)Ljava/lang/StringBuffer;", StringBuffer_append_double},
     {"java/lang/StringBuffer.append:(Ljava/lang/Object;)Ljava/lang/StringBuffer;", StringBuffer_append_object},
     {"java/lang/StringBuffer.append:(Ljava/lang/String;)Ljava/lang/StringBuffer;", StringBuffer_append_string},
     {"java/lang/StringBuffer.charAt:(I)C", StringBuffer_charAt},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "vm/vm.h"
 
@@ -23,10 +24,15 @@ void registerTable(VM& vm, const NativeEntry (&table)[N]) {
 void registerJavaLangObject(VM& vm);
 void registerJavaLangString(VM& vm);
 void registerJavaLangSystem(VM& vm);
+void registerJavaLangFloat(VM& vm);
 void registerJavaLangThread(VM& vm);
 void registerJavaUtil(VM& vm);
 void registerJavaIo(VM& vm);
 void registerGameHooks(VM& vm);
+
+// What String.valueOf and StringBuffer.append print for a float or double.
+std::string javaFloatText(float x);
+std::string javaDoubleText(double x);
 
 // The receiver (or a required argument), or NullPointerException.
 template <class T = Object>

@@ -6,6 +6,7 @@ void VM::registerNatives() {
     registerJavaLangObject(*this);
     registerJavaLangString(*this);
     registerJavaLangSystem(*this);
+    registerJavaLangFloat(*this);
     registerJavaLangThread(*this);
     registerJavaUtil(*this);
     registerJavaIo(*this);

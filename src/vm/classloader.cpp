@@ -36,6 +36,8 @@ const BuiltinRow kBuiltin[] = {
     {"java/lang/System", O, "", Kind::Plain, 0, false},
     {"java/lang/Math", O, "", Kind::Plain, 0, false},
     {"java/lang/Integer", O, "", Kind::Plain, 0, false},
+    {"java/lang/Float", O, "", Kind::Plain, 0, false},
+    {"java/lang/Double", O, "", Kind::Plain, 0, false},
     {"java/lang/Throwable", O, "", Kind::Instance, 1, false},  // slot 0: the message
     {"java/lang/Exception", "java/lang/Throwable", "", Kind::Instance, 0, false},
     {"java/lang/Error", "java/lang/Throwable", "", Kind::Instance, 0, false},
@@ -95,7 +97,7 @@ const BuiltinRow kBuiltin[] = {
     {"javax/microedition/media/VolumeControlImpl", O, "javax/microedition/media/control/VolumeControl", Kind::VolumeControlObj, 0, false},
     {"[", O, "", Kind::Array, 0, false},
 };
-static_assert(sizeof(kBuiltin) / sizeof(kBuiltin[0]) == 68);
+static_assert(sizeof(kBuiltin) / sizeof(kBuiltin[0]) == 70);
 
 // Big-endian reader that refuses to read past the end of the buffer.
 class Rd {
@@ -348,18 +350,18 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
             cpIs(idx16, {kCpFieldref, kCpMethodref, kCpInterfaceMethodref});
             break;
         case 0xBB: case 0xBD: case 0xC0: case 0xC1: case 0xC5: cpIs(idx16, {kCpClass}); break;
-        case 0x15: case 0x19: case 0x36: case 0x3A: case 0x84: case 0xA9:  // int/ref locals, ret
-            if (q[1] >= m.maxLocals) bad("variável local");
+        case 0x15: case 0x17: case 0x19: case 0x36: case 0x38: case 0x3A: case 0x84: case 0xA9:
+            if (q[1] >= m.maxLocals) bad("variável local");  // one-slot locals, iinc, ret
             break;
-        case 0x16: case 0x37:  // long locals take two
+        case 0x16: case 0x18: case 0x37: case 0x39:  // long and double locals take two
             if (uint32_t(q[1]) + 1 >= m.maxLocals) bad("variável local");
             break;
         default:
-            if (op >= 0x1A && op <= 0x2D) {  // xload_n
-                uint32_t k = (op - 0x1A) % 4 + ((op >= 0x1E && op <= 0x21) ? 1 : 0);
+            if (op >= 0x1A && op <= 0x2D) {  // xload_n; lload_n and dload_n take two
+                uint32_t k = (op - 0x1A) % 4 + ((op >= 0x1E && op <= 0x21) || (op >= 0x26 && op <= 0x29) ? 1 : 0);
                 if (k >= m.maxLocals) bad("variável local");
-            } else if (op >= 0x3B && op <= 0x4E) {  // xstore_n
-                uint32_t k = (op - 0x3B) % 4 + ((op >= 0x3F && op <= 0x42) ? 1 : 0);
+            } else if (op >= 0x3B && op <= 0x4E) {  // xstore_n; lstore_n and dstore_n take two
+                uint32_t k = (op - 0x3B) % 4 + ((op >= 0x3F && op <= 0x42) || (op >= 0x47 && op <= 0x4A) ? 1 : 0);
                 if (k >= m.maxLocals) bad("variável local");
             }
         }

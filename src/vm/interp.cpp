@@ -21,7 +21,9 @@
 #include <pthread.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 
 #include "vm/log.h"
@@ -286,6 +288,16 @@ inline int intLoad(const uint8_t* p, int* len) {
 // Bits taken by an if_icmp<cond> for (a < b, a == b, a > b) = bits 2, 1, 0.
 constexpr uint8_t kCmpMask[6] = {0b010, 0b101, 0b100, 0b011, 0b001, 0b110};  // eq ne lt ge gt le
 
+// Java's float-to-integer conversion: NaN is 0, values beyond the range
+// give its nearest end, the rest rounds toward zero.
+template <class I, class F>
+inline I saturate(F x) {
+    if (x != x) return 0;
+    if (x >= F(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    if (x <= F(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    return I(x);
+}
+
 // Type code of newarray → element letter (codes 4-11).
 constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I', 'J'};
 
@@ -417,6 +429,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef ICONST
             CASE(lconst_0) { sp->j = 0; sp += 2; NEXT(1); }
             CASE(lconst_1) { sp->j = 1; sp += 2; NEXT(1); }
+            CASE(fconst_0) { (sp++)->f = 0.0f; NEXT(1); }
+            CASE(fconst_1) { (sp++)->f = 1.0f; NEXT(1); }
+            CASE(fconst_2) { (sp++)->f = 2.0f; NEXT(1); }
+            CASE(dconst_0) { sp->d = 0.0; sp += 2; NEXT(1); }
+            CASE(dconst_1) { sp->d = 1.0; sp += 2; NEXT(1); }
             CASE(bipush) { (sp++)->i = int8_t(pc[1]); NEXT(2); }
             CASE(sipush) { (sp++)->i = s2(pc + 1); NEXT(3); }
             // Numbers and strings already interned load inline; the rest
@@ -441,21 +458,25 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 NEXT(3);
             }
 
-            // ---- loads and stores
-            CASE(iload) CASE(aload) { *sp++ = locals[pc[1]]; NEXT(2); }
-            CASE(lload) { *sp = locals[pc[1]]; sp += 2; NEXT(2); }
+            // ---- loads and stores (raw slots: a float or double keeps its bits)
+            CASE(iload) CASE(fload) CASE(aload) { *sp++ = locals[pc[1]]; NEXT(2); }
+            CASE(lload) CASE(dload) { *sp = locals[pc[1]]; sp += 2; NEXT(2); }
 #define LOAD_N(name, n) CASE(name) { *sp++ = locals[n]; NEXT(1); }
 #define LLOAD_N(name, n) CASE(name) { *sp = locals[n]; sp += 2; NEXT(1); }
 #define STORE_N(name, n) CASE(name) { locals[n] = *--sp; NEXT(1); }
 #define LSTORE_N(name, n) CASE(name) { sp -= 2; locals[n] = *sp; NEXT(1); }
             LOAD_N(iload_0, 0) LOAD_N(iload_1, 1) LOAD_N(iload_2, 2) LOAD_N(iload_3, 3)
             LOAD_N(aload_0, 0) LOAD_N(aload_1, 1) LOAD_N(aload_2, 2) LOAD_N(aload_3, 3)
+            LOAD_N(fload_0, 0) LOAD_N(fload_1, 1) LOAD_N(fload_2, 2) LOAD_N(fload_3, 3)
             LLOAD_N(lload_0, 0) LLOAD_N(lload_1, 1) LLOAD_N(lload_2, 2) LLOAD_N(lload_3, 3)
-            CASE(istore) CASE(astore) { locals[pc[1]] = *--sp; NEXT(2); }
-            CASE(lstore) { sp -= 2; locals[pc[1]] = *sp; NEXT(2); }
+            LLOAD_N(dload_0, 0) LLOAD_N(dload_1, 1) LLOAD_N(dload_2, 2) LLOAD_N(dload_3, 3)
+            CASE(istore) CASE(fstore) CASE(astore) { locals[pc[1]] = *--sp; NEXT(2); }
+            CASE(lstore) CASE(dstore) { sp -= 2; locals[pc[1]] = *sp; NEXT(2); }
             STORE_N(istore_0, 0) STORE_N(istore_1, 1) STORE_N(istore_2, 2) STORE_N(istore_3, 3)
             STORE_N(astore_0, 0) STORE_N(astore_1, 1) STORE_N(astore_2, 2) STORE_N(astore_3, 3)
+            STORE_N(fstore_0, 0) STORE_N(fstore_1, 1) STORE_N(fstore_2, 2) STORE_N(fstore_3, 3)
             LSTORE_N(lstore_0, 0) LSTORE_N(lstore_1, 1) LSTORE_N(lstore_2, 2) LSTORE_N(lstore_3, 3)
+            LSTORE_N(dstore_0, 0) LSTORE_N(dstore_1, 1) LSTORE_N(dstore_2, 2) LSTORE_N(dstore_3, 3)
 #undef LOAD_N
 #undef LLOAD_N
 #undef STORE_N
@@ -490,14 +511,14 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     NULL_CHECK(a);                                                                                   \
     if (__builtin_expect(uint32_t(ix) >= uint32_t(a->length), 0))                                    \
         THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, a->length))
-            CASE(iaload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<int32_t>()[ix]; sp -= 1; NEXT(1); }
-            CASE(laload) { ARRAY_INDEX(-2, -1); sp[-2].j = a->as<int64_t>()[ix]; NEXT(1); }
+            CASE(iaload) CASE(faload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<int32_t>()[ix]; sp -= 1; NEXT(1); }
+            CASE(laload) CASE(daload) { ARRAY_INDEX(-2, -1); sp[-2].j = a->as<int64_t>()[ix]; NEXT(1); }
             CASE(aaload) { ARRAY_INDEX(-2, -1); sp[-2].ref = a->refs()[ix]; sp -= 1; NEXT(1); }
             CASE(baload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<int8_t>()[ix]; sp -= 1; NEXT(1); }
             CASE(caload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<uint16_t>()[ix]; sp -= 1; NEXT(1); }
             CASE(saload) { ARRAY_INDEX(-2, -1); sp[-2].i = a->as<int16_t>()[ix]; sp -= 1; NEXT(1); }
-            CASE(iastore) { ARRAY_INDEX(-3, -2); a->as<int32_t>()[ix] = sp[-1].i; sp -= 3; NEXT(1); }
-            CASE(lastore) { ARRAY_INDEX(-4, -3); a->as<int64_t>()[ix] = sp[-2].j; sp -= 4; NEXT(1); }
+            CASE(iastore) CASE(fastore) { ARRAY_INDEX(-3, -2); a->as<int32_t>()[ix] = sp[-1].i; sp -= 3; NEXT(1); }
+            CASE(lastore) CASE(dastore) { ARRAY_INDEX(-4, -3); a->as<int64_t>()[ix] = sp[-2].j; sp -= 4; NEXT(1); }
             CASE(aastore) { ARRAY_INDEX(-3, -2); a->refs()[ix] = sp[-1].ref; sp -= 3; NEXT(1); }
             CASE(bastore) { ARRAY_INDEX(-3, -2); a->as<int8_t>()[ix] = int8_t(sp[-1].i); sp -= 3; NEXT(1); }
             CASE(castore) CASE(sastore) {
@@ -635,9 +656,53 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(lshr) { sp[-3].j = sp[-3].j >> (sp[-1].i & 63); sp -= 1; NEXT(1); }
             CASE(lushr) { sp[-3].j = int64_t(uint64_t(sp[-3].j) >> (sp[-1].i & 63)); sp -= 1; NEXT(1); }
 
+            // ---- float and double arithmetic: IEEE single and double with
+            // round-to-nearest, which is what the C++ operators do here; a
+            // double is two slots, its value in the first
+#define FBIN(name, expr)        \
+    CASE(name) {                \
+        const float b = sp[-1].f; \
+        const float a = sp[-2].f; \
+        sp[-2].f = (expr);      \
+        sp -= 1;                \
+        NEXT(1);                \
+    }
+#define DBIN(name, expr)          \
+    CASE(name) {                  \
+        const double b = sp[-2].d; \
+        const double a = sp[-4].d; \
+        sp[-4].d = (expr);        \
+        sp -= 2;                  \
+        NEXT(1);                  \
+    }
+            FBIN(fadd, a + b)
+            FBIN(fsub, a - b)
+            FBIN(fmul, a * b)
+            FBIN(fdiv, a / b)
+            FBIN(frem, std::fmod(a, b))  // truncating, as Java's % defines it
+            DBIN(dadd, a + b)
+            DBIN(dsub, a - b)
+            DBIN(dmul, a * b)
+            DBIN(ddiv, a / b)
+            DBIN(drem, std::fmod(a, b))
+#undef FBIN
+#undef DBIN
+            CASE(fneg) { sp[-1].f = -sp[-1].f; NEXT(1); }
+            CASE(dneg) { sp[-2].d = -sp[-2].d; NEXT(1); }
+
             // ---- conversions
             CASE(i2l) { sp[-1].j = sp[-1].i; sp += 1; NEXT(1); }
             CASE(l2i) { sp[-2].i = int32_t(sp[-2].j); sp -= 1; NEXT(1); }
+            CASE(i2f) { sp[-1].f = float(sp[-1].i); NEXT(1); }
+            CASE(i2d) { sp[-1].d = double(sp[-1].i); sp += 1; NEXT(1); }
+            CASE(l2f) { sp[-2].f = float(sp[-2].j); sp -= 1; NEXT(1); }
+            CASE(l2d) { sp[-2].d = double(sp[-2].j); NEXT(1); }
+            CASE(f2i) { sp[-1].i = saturate<int32_t>(sp[-1].f); NEXT(1); }
+            CASE(f2l) { sp[-1].j = saturate<int64_t>(sp[-1].f); sp += 1; NEXT(1); }
+            CASE(f2d) { sp[-1].d = double(sp[-1].f); sp += 1; NEXT(1); }
+            CASE(d2i) { sp[-2].i = saturate<int32_t>(sp[-2].d); sp -= 1; NEXT(1); }
+            CASE(d2l) { sp[-2].j = saturate<int64_t>(sp[-2].d); NEXT(1); }
+            CASE(d2f) { sp[-2].f = float(sp[-2].d); sp -= 1; NEXT(1); }
             CASE(i2b) { sp[-1].i = int8_t(sp[-1].i); NEXT(1); }
             CASE(i2c) { sp[-1].i = uint16_t(sp[-1].i); NEXT(1); }
             CASE(i2s) { sp[-1].i = int16_t(sp[-1].i); NEXT(1); }
@@ -646,6 +711,18 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(lcmp) {
                 int64_t b = sp[-2].j, a = sp[-4].j;
                 sp[-4].i = a < b ? -1 : (a > b ? 1 : 0);
+                sp -= 3;
+                NEXT(1);
+            }
+            CASE(fcmpl) CASE(fcmpg) {
+                const float b = sp[-1].f, a = sp[-2].f;
+                sp[-2].i = a < b ? -1 : a > b ? 1 : a == b ? 0 : (*pc == OP_fcmpl ? -1 : 1);
+                sp -= 1;
+                NEXT(1);
+            }
+            CASE(dcmpl) CASE(dcmpg) {
+                const double b = sp[-2].d, a = sp[-4].d;
+                sp[-4].i = a < b ? -1 : a > b ? 1 : a == b ? 0 : (*pc == OP_dcmpl ? -1 : 1);
                 sp -= 3;
                 NEXT(1);
             }
@@ -700,11 +777,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                     if (s4(t + 8 + 8 * k) == key) NEXT(s4(t + 12 + 8 * k));
                 NEXT(s4(t));
             }
-            CASE(ireturn) CASE(areturn) {
+            CASE(ireturn) CASE(freturn) CASE(areturn) {
                 *result = sp[-1];
                 goto leave;
             }
-            CASE(lreturn) {
+            CASE(lreturn) CASE(dreturn) {
                 *result = sp[-2];
                 goto leave;
             }

@@ -20,10 +20,12 @@ struct Object;
 struct ClassInfo;
 
 // One 8-byte slot. Which member is meant is known from the bytecode or the
-// descriptor; writing `i` leaves the upper half as it was.
+// descriptor; writing `i` or `f` leaves the upper half as it was.
 union Value {
     int32_t i;
     int64_t j;
+    float f;
+    double d;
     Object* ref;
 };
 static_assert(sizeof(Value) == 8);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "support/test_vm.h"
 
 using namespace zr;
@@ -139,21 +144,35 @@ TEST(Interpreter, ArraysCloneAndMultianewarray) {
     EXPECT_EQ(t.call("Arrays2", "isArray:(Ljava/lang/Object;)Z", {R(vm.newStrUtf8("x"))}).i, 0);
 }
 
+// invokedynamic and undefined opcodes load (a verifier passes them: they
+// end their path) and stop the game only when reached.
 TEST(Interpreter, UnsupportedInstructionsFailWhenReached) {
-    TestVM t(fixtureDir("jasmin"));
-    // Loading the class and running its other methods is fine.
-    EXPECT_EQ(t.call("Unsupported", "skipsFloat:()I").i, 9);
+    std::ifstream in(fixtureDir("jasmin") + "/Unsupported.class", std::ios::binary);
+    const std::vector<uint8_t> original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t marker[] = {0x11, 0x7E, 0x57, 0x57, 0x00};
     struct Case {
-        const char* key;
+        uint8_t op;
         const char* message;
     };
     const Case cases[] = {
-        {"floatAdd:()I", "opcode não suportado 12 em Unsupported.floatAdd()I pc=2"},
+        {0xBA, "opcode não suportado 186 em Unsupported.marked()I pc=2"},
+        {0xCA, "opcode não suportado 202 em Unsupported.marked()I pc=2"},
+        {0xFF, "opcode não suportado 255 em Unsupported.marked()I pc=2"},
     };
     for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = original;
+        int patched = 0;
+        for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), marker, marker + 5)) != bytes.end(); patched++) {
+            const uint8_t replacement[] = {c.op, 0, 0, 0, 0};
+            it = std::copy(replacement, replacement + 5, it);
+        }
+        ASSERT_EQ(patched, 2);
+        TestVM t(fixtureDir("jasmin"));
+        t.vm.defineClass("Unsupported", bytes);
+        EXPECT_EQ(t.call("Unsupported", "skipsMarker:()I").i, 9);
         try {
-            t.call("Unsupported", c.key);
-            ADD_FAILURE() << c.key << " ran";
+            t.call("Unsupported", "marked:()I");
+            ADD_FAILURE() << int(c.op) << " ran";
         } catch (FatalError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }

@@ -28,4 +28,6 @@ public final class String {
     public native String trim();
     public static native String valueOf(char[] chars);
     public static native String valueOf(int i);
+    public static native String valueOf(float f);
+    public static native String valueOf(double d);
 }

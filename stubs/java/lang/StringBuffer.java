@@ -4,9 +4,12 @@ public final class StringBuffer {
     public StringBuffer() {}
     public StringBuffer(String s) {}
     public native StringBuffer append(char[] chars);
+    public native StringBuffer append(boolean b);
     public native StringBuffer append(char c);
     public native StringBuffer append(int i);
     public native StringBuffer append(long l);
+    public native StringBuffer append(float f);
+    public native StringBuffer append(double d);
     public native StringBuffer append(Object o);
     public native StringBuffer append(String s);
     public native char charAt(int i);

@@ -1,28 +1,29 @@
-; Instructions outside the supported integer subset, reached and not reached.
+; What remains outside the instruction set: a test replaces the marker run
+; (sipush 32343, pop, nop: 11 7E 57 57 00) by invokedynamic or by an
+; undefined opcode before loading the class.
 .class public Unsupported
 .super java/lang/Object
 
-.method public static floatAdd()I
+.method public static marked()I
     .limit stack 2
     .limit locals 0
     iconst_1
     pop
-    fconst_1
-    fconst_2
-    fadd
-    f2i
+    sipush 32343
+    pop
+    nop
+    iconst_2
     ireturn
 .end method
 
-
-; The float instruction sits behind a branch that is never taken.
-.method public static skipsFloat()I
+; The marker sits behind a branch that is never taken.
+.method public static skipsMarker()I
     .limit stack 2
     .limit locals 0
     goto Done
-    fconst_0
-    f2i
-    ireturn
+    sipush 32343
+    pop
+    nop
 Done:
     bipush 9
     ireturn
