@@ -2,7 +2,8 @@
 # run_diff.sh ZR_RUN JAVA CLASSDIR MAIN [ARGS...]: runs one program (with
 # ARGS) on this VM and on the JDK over the same class files; their outputs
 # and exit statuses must agree (the runner keeps the VM's own log lines on
-# standard error). ZR_RUN_OPTS, if set, goes to zr_run before its operands.
+# standard error). ZR_RUN_OPTS, if set, goes to zr_run before its operands;
+# ZR_JAVA_OPTS, if set, to the JDK before its own.
 set -u
 zr_run=$1 java=$2 dir=$3 main=$4
 shift 4
@@ -11,7 +12,7 @@ trap 'rm -f "$ours" "$theirs"' EXIT
 
 "$zr_run" ${ZR_RUN_OPTS:-} "$dir" "$main" "$@" > "$ours" 2>/dev/null
 ours_rc=$?
-"$java" -Xshare:auto -cp "$dir" "$main" "$@" > "$theirs" 2>/dev/null
+"$java" ${ZR_JAVA_OPTS:-} -Xshare:auto -cp "$dir" "$main" "$@" > "$theirs" 2>/dev/null
 theirs_rc=$?
 
 if ! diff -u --label "java $main" --label "zr_run $main" "$theirs" "$ours"; then

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev libssl-dev libstb-dev libfluidsynth-dev
   libgtest-dev openssl
-  ecj default-jdk-headless jasmin-sable
+  ecj default-jdk-headless jasmin-sable proguard-cli
   timgm6mb-soundfont fonts-inter
 )
 
