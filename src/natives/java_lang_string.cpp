@@ -191,6 +191,27 @@ static void String_valueOf_chars(VM& vm, Value* args, Value* result) {
 }
 
 static void String_valueOf_int(VM& vm, Value* args, Value* result) { result->ref = vm.newStr(decimal(args[0].i)); }
+static void String_valueOf_long(VM& vm, Value* args, Value* result) { result->ref = vm.newStr(decimal(args[0].j)); }
+static void String_valueOf_char(VM& vm, Value* args, Value* result) {
+    result->ref = vm.newStr(std::u16string(1, char16_t(args[0].i)));
+}
+static void String_valueOf_boolean(VM& vm, Value* args, Value* result) {
+    result->ref = vm.newStrUtf8(args[0].i ? "true" : "false");
+}
+
+// The argument sits in the caller's operand stack, which the collector
+// scans, while its toString runs.
+static void String_valueOf_object(VM& vm, Value* args, Value* result) {
+    Object* o = args[0].ref;
+    if (!o) {
+        result->ref = vm.newStrUtf8("null");
+    } else if (asStr(o)) {
+        result->ref = o;
+    } else {
+        vm.invokeVirtual(o, "toString:()Ljava/lang/String;", nullptr, 0, result);
+    }
+}
+
 static void String_valueOf_float(VM& vm, Value* args, Value* result) { result->ref = vm.newStrUtf8(javaFloatText(args[0].f)); }
 static void String_valueOf_double(VM& vm, Value* args, Value* result) { result->ref = vm.newStrUtf8(javaDoubleText(args[0].d)); }
 
@@ -332,6 +353,10 @@ static const NativeEntry kStringNatives[] = {
     {"java/lang/String.valueOf:([C)Ljava/lang/String;", String_valueOf_chars},
     {"java/lang/String.valueOf:(I)Ljava/lang/String;", String_valueOf_int},
     {"java/lang/String.valueOf:(F)Ljava/lang/String;", String_valueOf_float},
+    {"java/lang/String.valueOf:(J)Ljava/lang/String;", String_valueOf_long},
+    {"java/lang/String.valueOf:(C)Ljava/lang/String;", String_valueOf_char},
+    {"java/lang/String.valueOf:(Z)Ljava/lang/String;", String_valueOf_boolean},
+    {"java/lang/String.valueOf:(Ljava/lang/Object;)Ljava/lang/String;", String_valueOf_object},
     {"java/lang/String.valueOf:(D)Ljava/lang/String;", String_valueOf_double},
     {"java/lang/StringBuffer.<init>:()V", StringBuffer_init},
     {"java/lang/StringBuffer.<init>:(Ljava/lang/String;)V", StringBuffer_init_string},

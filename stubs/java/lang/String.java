@@ -28,6 +28,10 @@ public final class String {
     public native String trim();
     public static native String valueOf(char[] chars);
     public static native String valueOf(int i);
+    public static native String valueOf(long l);
+    public static native String valueOf(char c);
+    public static native String valueOf(boolean b);
+    public static native String valueOf(Object o);
     public static native String valueOf(float f);
     public static native String valueOf(double d);
 }

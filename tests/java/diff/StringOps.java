@@ -10,6 +10,10 @@ public class StringOps {
     public static void main(String[] args) {
         String s = "Hello, World";
         p("length", s.length());
+        Object none = null;
+        Object buffered = new StringBuffer("buffered");
+        p("valueOf", String.valueOf(none) + String.valueOf(buffered) + String.valueOf((Object) s) + String.valueOf('c')
+            + String.valueOf(-9000000000L) + String.valueOf(true) + String.valueOf(false));
         p("charAt0", s.charAt(0));
         p("charAt11", "" + s.charAt(11));
         p("indexOf o", s.indexOf('o'));
