@@ -398,11 +398,57 @@ ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& 
     try {
         return parseClass(name, bytes);
     } catch (ClassFormatError& e) {
-        fatal("classe inválida: " + name + " (" + e.what() + ")");
+        fatal("classe inválida: " + (e.className.empty() ? name : e.className) + " (" + e.what() + ")");
     }
 }
 
+// Verifies (then fuses) every method of the classes loaded since the
+// outermost load began; classes loaded meanwhile join the queue. A class
+// that fails is unregistered with all those still waiting: none of their
+// code may run.
+void VM::verifyPending() {
+    verifying = true;
+    try {
+        while (!pendingVerify.empty()) {
+            ClassInfo* c = pendingVerify.front().first;
+            for (PendingMethod& p : pendingVerify.front().second) {
+                verifyMethod(*this, *c, *p.method, p.starts, p.stackMap);
+                fuseInstructions(*p.method, p.starts);
+            }
+            pendingVerify.erase(pendingVerify.begin());
+        }
+    } catch (...) {
+        verifying = false;
+        abandonPending();
+        throw;
+    }
+    verifying = false;
+}
+
+void VM::abandonPending() {
+    for (auto& [c, methods] : pendingVerify) {
+        classes.erase(c->name);
+        rejectedClasses.emplace_back(c);
+    }
+    pendingVerify.clear();
+}
+
 ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& bytes) {
+    struct Depth {
+        VM& vm;
+        bool done = false;
+        explicit Depth(VM& v) : vm(v) { vm.loadDepth++; }
+        ~Depth() {
+            if (--vm.loadDepth == 0 && !vm.verifying && !done) vm.abandonPending();
+        }
+    } depth(*this);
+    ClassInfo* c = readClass(name, bytes);
+    depth.done = true;
+    if (loadDepth == 1 && !verifying) verifyPending();
+    return c;
+}
+
+ClassInfo* VM::readClass(const std::string& name, const std::vector<uint8_t>& bytes) {
     Rd r(bytes, name);
     if (r.u4() != 0xCAFEBABE) fatal("classe inválida: " + name);
     r.u2();
@@ -530,6 +576,7 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
         for (Value& v : c->statics) v.j = 0;
 
         uint16_t nMethods = r.u2();
+        std::vector<PendingMethod> pending;
         for (uint32_t i = 0; i < nMethods; i++) {
             auto m = std::make_unique<Method>();
             m->accessFlags = r.u2();
@@ -539,6 +586,7 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
             m->isStatic = (m->accessFlags & 0x0008) != 0;
             m->isSynchronized = (m->accessFlags & 0x0020) != 0;
             m->retSlots = slotsOfDesc(m->desc, m->argSlots);
+            std::vector<uint8_t> stackMap;
             uint16_t nAttr = r.u2();
             for (uint32_t a = 0; a < nAttr; a++) {
                 const std::string& an = utf8At(r.u2());
@@ -562,12 +610,14 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
                 }
                 uint16_t nSub = r.u2();
                 for (uint32_t s = 0; s < nSub; s++) {
-                    r.u2();
-                    r.skip(r.u4());
+                    const std::string& sn = utf8At(r.u2());
+                    const uint32_t sl = r.u4();
+                    const uint8_t* body = r.bytes(sl);
+                    if (sn == "StackMap") stackMap.assign(body, body + sl);
                 }
             }
             if (!m->code.empty()) {
-                fuseInstructions(*m, checkCode(*c, *m, name));
+                pending.push_back(PendingMethod{m.get(), checkCode(*c, *m, name), std::move(stackMap)});
                 // Running off the end of the code meets an undefined opcode
                 // instead of whatever lies beyond it.
                 m->code.insert(m->code.end(), 8, uint8_t(0xFF));
@@ -582,6 +632,7 @@ ClassInfo* VM::parseClass(const std::string& name, const std::vector<uint8_t>& b
             auto it = natives.find(name + "." + m->name + ":" + m->desc);
             if (it != natives.end()) m->native = it->second;
         }
+        pendingVerify.emplace_back(c, std::move(pending));
     } catch (...) {
         // Classes loaded meanwhile may point at the broken record, so it is
         // unregistered but kept.

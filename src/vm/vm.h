@@ -37,6 +37,7 @@ struct JavaThrow {
 // it into a fatal error.
 struct ClassFormatError : std::exception {
     std::string what_;
+    std::string className;  // the class at fault when not the one being defined
     explicit ClassFormatError(std::string w) : what_(std::move(w)) {}
     const char* what() const noexcept override { return what_.c_str(); }
 };
@@ -144,6 +145,17 @@ struct VM {
     Object* runtimeObj = nullptr;
     // Classes whose class file failed to parse (see defineClass).
     std::vector<std::unique_ptr<ClassInfo>> rejectedClasses;
+    // Classes parsed and not yet verified. Verification waits until the
+    // outermost load has finished, so every class it asks about (a
+    // superclass still being loaded, say) is complete.
+    struct PendingMethod {
+        Method* method;
+        std::vector<uint8_t> starts;    // 1 where an instruction starts
+        std::vector<uint8_t> stackMap;  // the StackMap attribute, if any
+    };
+    std::vector<std::pair<ClassInfo*, std::vector<PendingMethod>>> pendingVerify;
+    int loadDepth = 0;
+    bool verifying = false;
 
     VM() = default;
     VM(const VM&) = delete;
@@ -198,6 +210,9 @@ struct VM {
     // Parses a class file image into a registered class (exposed for tests).
     ClassInfo* defineClass(const std::string& name, const std::vector<uint8_t>& bytes);
     ClassInfo* parseClass(const std::string& name, const std::vector<uint8_t>& bytes);  // throws ClassFormatError
+    ClassInfo* readClass(const std::string& name, const std::vector<uint8_t>& bytes);
+    void verifyPending();
+    void abandonPending();
 
     // ---- natives (natives/registry.cpp, midp/registry.cpp)
     void registerNatives();
@@ -240,6 +255,12 @@ struct VM {
     void dumpStackTrace();
     [[noreturn]] void fatal(const std::string& msg);
 };
+
+// Proves that every instruction of a loaded method gets operands of the
+// types it needs (verifier.cpp); throws ClassFormatError naming the method,
+// the pc and the reason.
+void verifyMethod(VM& vm, ClassInfo& c, Method& m, const std::vector<uint8_t>& starts,
+                  const std::vector<uint8_t>& stackMap);
 
 // Rewrites the heads of common instruction runs of a checked method into
 // the interpreter's fused forms (`starts` marks instruction starts).

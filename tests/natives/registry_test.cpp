@@ -182,6 +182,37 @@ const char* const kCoreKeys[] = {
     // java/io/PrintStream
     "java/io/PrintStream.println:(Ljava/lang/Object;)V",
     "java/io/PrintStream.println:(Ljava/lang/String;)V",
+    // floats and doubles
+    "java/lang/Float.floatToIntBits:(F)I",
+    "java/lang/Float.intBitsToFloat:(I)F",
+    "java/lang/Float.isNaN:(F)Z",
+    "java/lang/Float.isInfinite:(F)Z",
+    "java/lang/Float.parseFloat:(Ljava/lang/String;)F",
+    "java/lang/Float.toString:(F)Ljava/lang/String;",
+    "java/lang/Double.doubleToLongBits:(D)J",
+    "java/lang/Double.longBitsToDouble:(J)D",
+    "java/lang/Double.isNaN:(D)Z",
+    "java/lang/Double.isInfinite:(D)Z",
+    "java/lang/Double.parseDouble:(Ljava/lang/String;)D",
+    "java/lang/Double.toString:(D)Ljava/lang/String;",
+    "java/lang/Math.abs:(F)F",
+    "java/lang/Math.abs:(D)D",
+    "java/lang/Math.min:(FF)F",
+    "java/lang/Math.min:(DD)D",
+    "java/lang/Math.max:(FF)F",
+    "java/lang/Math.max:(DD)D",
+    "java/lang/Math.sqrt:(D)D",
+    "java/lang/Math.floor:(D)D",
+    "java/lang/Math.ceil:(D)D",
+    "java/lang/String.valueOf:(C)Ljava/lang/String;",
+    "java/lang/String.valueOf:(J)Ljava/lang/String;",
+    "java/lang/String.valueOf:(Z)Ljava/lang/String;",
+    "java/lang/String.valueOf:(F)Ljava/lang/String;",
+    "java/lang/String.valueOf:(D)Ljava/lang/String;",
+    "java/lang/String.valueOf:(Ljava/lang/Object;)Ljava/lang/String;",
+    "java/lang/StringBuffer.append:(Z)Ljava/lang/StringBuffer;",
+    "java/lang/StringBuffer.append:(F)Ljava/lang/StringBuffer;",
+    "java/lang/StringBuffer.append:(D)Ljava/lang/StringBuffer;",
 };
 
 // The only keys of game classes the core registration may add.
@@ -199,7 +230,7 @@ bool isGameHookKey(const std::string& key) {
 TEST(NativeRegistry, CoreKeySetIsExactlyTheLibrary) {
     const std::set<std::string> expected(std::begin(kCoreKeys), std::end(kCoreKeys));
     ASSERT_EQ(expected.size(), std::size(kCoreKeys)) << "duplicate key in the expected list";
-    ASSERT_EQ(expected.size(), 144u);
+    ASSERT_EQ(expected.size(), 174u);
 
     VM vm;  // registration alone, without the built-in classes or the MIDP keys
     vm.registerNatives();

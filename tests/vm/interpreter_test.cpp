@@ -202,13 +202,12 @@ TEST(Interpreter, Subroutines) {
         {"twice:()I", 20}, {"nested:()I", 21}, {"inLoop:()I", 42}, {"wideRet:()I", 77}};
     for (const auto& [key, want] : cases) EXPECT_EQ(t.call("Jsr", key).i, want) << key;
     try {
-        t.call("Jsr", "badRet:()I");
-        ADD_FAILURE() << "badRet returned";
+        t.vm.mustClass("BadRet");
+        ADD_FAILURE() << "BadRet loaded";
     } catch (FatalError& e) {
-        EXPECT_STREQ(e.what(), "ret sem endereço de retorno válido em Jsr.badRet()I pc=2");
+        EXPECT_STREQ(e.what(), "classe inválida: BadRet (verificação falhou em BadRet.badRet()I pc=2: "
+                               "ret sem endereço de retorno na variável local 0)");
     }
-    t.ctx->frames.clear();
-    t.ctx->sp = 0;
 }
 
 TEST(Interpreter, UnusualExceptionTables) {

@@ -83,11 +83,3 @@ Sub:
     astore 300
     ret 300
 .end method
-
-.method public static badRet()I
-    .limit stack 1
-    .limit locals 1
-    iconst_1
-    istore_0
-    ret 0
-.end method
