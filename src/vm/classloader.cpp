@@ -2,6 +2,7 @@
 // classes parsed from their class files on first use, member lookup, subtype
 // tests and static initialisation.
 
+#include <chrono>
 #include <cstring>
 
 #include "vm/host.h"
@@ -280,7 +281,9 @@ int32_t s4(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[
 // Rejects code the interpreter could not walk without leaving it: branch and
 // handler targets that are not instruction starts, switch tables running past
 // the end, local indexes beyond maxLocals and constant-pool indexes of the
-// wrong kind. Code that a compiler produced always passes.
+// wrong kind. Code that a compiler produced always passes. Returns, per pc,
+// kInstructionStart, plus kJoinPoint where control may arrive other than
+// from the instruction before (a branch or handler target, a jsr's return).
 std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string& cls) {
     std::vector<uint8_t>& code = m.code;
     const size_t n = code.size();
@@ -296,6 +299,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
     if (uint32_t(m.maxLocals) < m.argSlots + (m.isStatic ? 0 : 1)) bad("maxLocals");
     std::vector<uint8_t> start(n + 1, 0);
     std::vector<int64_t> targets;
+    std::vector<size_t> returnPoints;
     bool hasJsr = false;
     size_t pc = 0;
     while (pc < n) {
@@ -339,7 +343,10 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
         uint32_t idx16 = len >= 3 ? uint32_t(q[1] << 8 | q[2]) : 0;
         if (isBranch16(op)) targets.push_back(int64_t(pc) + int16_t(idx16));
         else if (op == 0xC8 || op == 0xC9) targets.push_back(int64_t(pc) + s4(q + 1));  // goto_w, jsr_w
-        hasJsr = hasJsr || op == 0xA8 || op == 0xC9;
+        if (op == 0xA8 || op == 0xC9) {
+            hasJsr = true;
+            returnPoints.push_back(pc + len);
+        }
         switch (op) {
         // An ldc of an unloadable constant is the interpreter's error when it
         // is reached; only the index itself must be inside the pool.
@@ -367,13 +374,18 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
         }
         pc += len;
     }
-    for (int64_t t : targets)
+    for (int64_t t : targets) {
         if (t < 0 || t >= int64_t(n) || !start[size_t(t)]) bad("destino de salto");
+        start[size_t(t)] |= kJoinPoint;
+    }
     for (const ExcEntry& e : m.excTable) {
         if (e.startPc >= n || e.endPc > n || e.startPc > e.endPc || e.handlerPc >= n || !start[e.handlerPc])
             bad("tabela de exceções");
         if (e.catchType) cpIs(e.catchType, {kCpClass});
+        start[e.handlerPc] |= kJoinPoint;
     }
+    for (size_t r : returnPoints)
+        if (r < n) start[r] |= kJoinPoint;
     if (hasJsr) m.starts = start;  // where its rets may return
     return start;
 }
@@ -408,6 +420,12 @@ ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& 
 // code may run.
 void VM::verifyPending() {
     verifying = true;
+    const auto start = std::chrono::steady_clock::now();
+    struct Clock {
+        VM& vm;
+        std::chrono::steady_clock::time_point start;
+        ~Clock() { vm.verifyNanos += uint64_t((std::chrono::steady_clock::now() - start).count()); }
+    } clock{*this, start};
     try {
         while (!pendingVerify.empty()) {
             ClassInfo* c = pendingVerify.front().first;

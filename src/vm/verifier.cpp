@@ -57,6 +57,16 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
+// A handler starts with the locals of the instruction that threw (before
+// and after it) and the exception alone on the stack.
+Frame handlerFrame(const Frame& f, Type exception) {
+    Frame h;
+    h.locals = f.locals;
+    h.thisUninit = f.thisUninit;
+    h.stack.push_back(exception);
+    return h;
+}
+
 struct VerifyFailure {
     uint32_t pc;
     std::string reason;
@@ -343,6 +353,18 @@ private:
     void invoke(Frame& f, uint8_t op, uint32_t pc);
     Type arrayElement(Frame& f, const char* accepted);
     void runInference(const std::vector<uint8_t>& starts);
+    // Hands each handler covering pc the frame it starts with (these locals,
+    // the exception alone on the stack); false when none covers pc.
+    template <class Fn>
+    bool toHandlers(const Frame& f, uint32_t pc, Fn&& fn) {
+        bool any = false;
+        for (const ExcEntry& h : m_.excTable) {
+            if (pc < h.startPc || pc >= h.endPc) continue;
+            fn(h.handlerPc, handlerFrame(f, h.catchType ? classType(h.catchType) : ref("java/lang/Throwable")));
+            any = true;
+        }
+        return any;
+    }
     void runStackMap(const std::vector<uint8_t>& starts, const std::vector<uint8_t>& attr);
     void checkHandlers(const Frame& f, uint32_t pc, const std::vector<Frame>* frames);
 };
@@ -677,15 +699,6 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
     return flow;
 }
 
-// The handlers covering pc receive the locals as they are (before and after
-// the instruction) and the exception alone on the stack.
-Frame handlerFrame(const Frame& f, Type exception) {
-    Frame h;
-    h.locals = f.locals;
-    h.thisUninit = f.thisUninit;
-    h.stack.push_back(exception);
-    return h;
-}
 
 }  // namespace
 
@@ -701,7 +714,6 @@ struct InferState {
 }  // namespace
 
 void Verifier::runInference(const std::vector<uint8_t>& starts) {
-    (void)starts;
     // Call chains of subroutines: each is the list of return addresses of
     // the jsr instructions that led here, innermost last.
     std::vector<std::vector<uint32_t>> contexts(1);
@@ -746,47 +758,49 @@ void Verifier::runInference(const std::vector<uint8_t>& starts) {
         work.emplace_back(target, uint32_t(list.size() - 1));
     };
 
+    // States are kept only at join points: straight-line code between two
+    // of them runs on one working frame.
     merge(0, 0, initialFrame());
     while (!work.empty()) {
-        if (budget-- == 0) fail(pc_, "código complexo demais para verificar");
         auto [pc, k] = work.back();
         work.pop_back();
         const uint32_t ctx = states[pc][k].ctx;
         Frame f = states[pc][k].frame;
-        for (const ExcEntry& h : m_.excTable)
-            if (pc >= h.startPc && pc < h.endPc)
-                merge(h.handlerPc, ctx, handlerFrame(f, h.catchType ? classType(h.catchType) : ref("java/lang/Throwable")));
-        const std::vector<Type> before = f.locals;
-        const Flow flow = step(f, pc);
-        if (f.locals != before)
-            for (const ExcEntry& h : m_.excTable)
-                if (pc >= h.startPc && pc < h.endPc)
-                    merge(h.handlerPc, ctx, handlerFrame(f, h.catchType ? classType(h.catchType) : ref("java/lang/Throwable")));
-        if (flow.isJsr) {
-            std::vector<uint32_t> chain = contexts[ctx];
-            const uint32_t back = f.stack.back().data;
-            if (std::find(chain.begin(), chain.end(), back) != chain.end()) fail(pc, "jsr recursivo");
-            chain.push_back(back);
-            auto [it, added] = contextIds.emplace(chain, uint32_t(contexts.size()));
-            if (added) contexts.push_back(chain);
-            merge(flow.targets[0], it->second, f);
-            continue;
-        }
-        if (flow.isRet) {
-            // Back to the jsr that pushed this address, leaving every
-            // subroutine entered since.
-            std::vector<uint32_t> chain = contexts[ctx];
-            auto at = std::find(chain.begin(), chain.end(), flow.retTo);
-            if (at == chain.end()) fail(pc, "ret para um endereço fora da sub-rotina");
-            chain.erase(at, chain.end());
-            merge(flow.retTo, contextIds.at(chain), f);
-            continue;
-        }
-        for (uint32_t t : flow.targets) merge(t, ctx, f);
-        if (flow.fallsThrough) {
-            size_t next = pc + 1;
+        for (;;) {
+            if (budget-- == 0) fail(pc_, "código complexo demais para verificar");
+            const bool covered = toHandlers(f, pc, [&](uint32_t h, const Frame& in) { merge(h, ctx, in); });
+            const std::vector<Type> before = covered ? f.locals : std::vector<Type>();
+            const Flow flow = step(f, pc);
+            if (covered && f.locals != before) toHandlers(f, pc, [&](uint32_t h, const Frame& in) { merge(h, ctx, in); });
+            if (flow.isJsr) {
+                std::vector<uint32_t> chain = contexts[ctx];
+                const uint32_t back = f.stack.back().data;
+                if (std::find(chain.begin(), chain.end(), back) != chain.end()) fail(pc, "jsr recursivo");
+                chain.push_back(back);
+                auto [it, added] = contextIds.emplace(chain, uint32_t(contexts.size()));
+                if (added) contexts.push_back(chain);
+                merge(flow.targets[0], it->second, f);
+                break;
+            }
+            if (flow.isRet) {
+                // Back to the jsr that pushed this address, leaving every
+                // subroutine entered since.
+                std::vector<uint32_t> chain = contexts[ctx];
+                auto at = std::find(chain.begin(), chain.end(), flow.retTo);
+                if (at == chain.end()) fail(pc, "ret para um endereço fora da sub-rotina");
+                chain.erase(at, chain.end());
+                merge(flow.retTo, contextIds.at(chain), f);
+                break;
+            }
+            for (uint32_t t : flow.targets) merge(t, ctx, f);
+            if (!flow.fallsThrough) break;
+            uint32_t next = pc + 1;
             while (next < n_ && !starts[next]) next++;
-            merge(uint32_t(next), ctx, f);
+            if (next >= n_ || (starts[next] & kJoinPoint)) {
+                merge(next, ctx, f);
+                break;
+            }
+            pc = next;
         }
     }
 }
@@ -863,10 +877,7 @@ void Verifier::runStackMap(const std::vector<uint8_t>& starts, const std::vector
                               ": " + describe(f.locals[i]) + " onde se espera " + describe(want.locals[i]));
     };
     auto handlers = [&](const Frame& f, uint32_t pc) {
-        for (const ExcEntry& h : m_.excTable) {
-            if (pc < h.startPc || pc >= h.endPc) continue;
-            conforms(handlerFrame(f, h.catchType ? classType(h.catchType) : ref("java/lang/Throwable")), h.handlerPc);
-        }
+        return toHandlers(f, pc, [&](uint32_t h, const Frame& in) { conforms(in, h); });
     };
 
     Frame f = initialFrame();
@@ -880,11 +891,11 @@ void Verifier::runStackMap(const std::vector<uint8_t>& starts, const std::vector
         } else if (!reachable) {
             fail(pc, "instrução depois de um desvio sem quadro do StackMap");
         }
-        handlers(f, pc);
-        const std::vector<Type> before = f.locals;
+        const bool covered = handlers(f, pc);
+        const std::vector<Type> before = covered ? f.locals : std::vector<Type>();
         const Flow flow = step(f, pc);
         if (flow.isJsr || flow.isRet) fail(pc, "jsr/ret em código com StackMap");
-        if (f.locals != before) handlers(f, pc);
+        if (covered && f.locals != before) handlers(f, pc);
         for (uint32_t t : flow.targets) conforms(f, t);
         reachable = flow.fallsThrough;
     }

@@ -150,12 +150,13 @@ struct VM {
     // superclass still being loaded, say) is complete.
     struct PendingMethod {
         Method* method;
-        std::vector<uint8_t> starts;    // 1 where an instruction starts
+        std::vector<uint8_t> starts;    // kInstructionStart | kJoinPoint marks, per pc
         std::vector<uint8_t> stackMap;  // the StackMap attribute, if any
     };
     std::vector<std::pair<ClassInfo*, std::vector<PendingMethod>>> pendingVerify;
     int loadDepth = 0;
     bool verifying = false;
+    uint64_t verifyNanos = 0;  // spent verifying so far (for the load benchmark)
 
     VM() = default;
     VM(const VM&) = delete;
@@ -255,6 +256,10 @@ struct VM {
     void dumpStackTrace();
     [[noreturn]] void fatal(const std::string& msg);
 };
+
+// Marks of the code check, per pc (see checkCode).
+constexpr uint8_t kInstructionStart = 1;
+constexpr uint8_t kJoinPoint = 2;
 
 // Proves that every instruction of a loaded method gets operands of the
 // types it needs (verifier.cpp); throws ClassFormatError naming the method,
