@@ -1089,7 +1089,7 @@ leave:
 // shape, and the handler reads the rest of the run from the intact bytes.
 void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
     std::vector<uint8_t>& code = m.code;
-    const size_t n = code.size();
+    const size_t n = starts.size() - 1;  // the code as loaded, without the padding after it
     // The instructions after a fused head must stay as they are: the head's
     // handler reads them.
     std::vector<uint8_t> frozen(n + 1, 0);

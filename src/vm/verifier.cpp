@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -104,9 +105,17 @@ private:
     const uint8_t* code_;
     const size_t n_;
     uint32_t pc_ = 0;  // instruction being checked, for messages
-    std::vector<std::string> names_;
+    std::deque<std::string> names_;  // a deque: references to names stay valid as names are added
     std::unordered_map<std::string, uint32_t> nameIds_;
     uint32_t objectName_ = 0;
+    size_t storedSlots_ = 0;
+
+    // Frames kept for join points cost memory in proportion to the locals
+    // times the join points; a hostile class could ask for gigabytes.
+    void keep(const Frame& f) {
+        storedSlots_ += f.locals.size() + f.stack.size();
+        if (storedSlots_ > (size_t(1) << 23)) fail(pc_, "código complexo demais para verificar");
+    }
 
     // ---- names and types
     uint32_t nameIndex(const std::string& n) {
@@ -143,7 +152,7 @@ private:
         case 'D': i++; return kDouble;
         case 'L': {
             size_t e = d.find(';', i);
-            if (e == std::string::npos || e == i + 1) fail(pc_, "descritor inválido " + d);
+            if (e == std::string::npos || e == i + 1 || d[i + 1] == '[') fail(pc_, "descritor inválido " + d);
             Type t = ref(d.substr(i + 1, e - i - 1));
             i = e + 1;
             return t;
@@ -151,6 +160,7 @@ private:
         case '[': {
             size_t b = i;
             while (i < d.size() && d[i] == '[') i++;
+            if (i - b > 255) fail(pc_, "array com dimensões demais em " + d);
             typeOfDescriptor(d, i);
             return ref(d.substr(b, i - b));
         }
@@ -164,22 +174,27 @@ private:
         return vm_.findClass(names_[name]);
     }
 
+    // Whether a value of class `from` may stand where `to` is expected. A
+    // value of a class that cannot be found (or of unknown class, 0) only
+    // goes where any object would: nothing proves what it really is. A
+    // missing target accepts anything, since no member of it can be reached
+    // (resolving it stops the game first).
     bool refAssignable(uint32_t from, uint32_t to) {
-        if (from == to || to == objectName_ || from == 0 || to == 0) return true;
-        const std::string& f = names_[from];
+        if (from == to || to == objectName_ || to == 0) return true;
         const std::string& t = names_[to];
+        const std::string& f = names_[from];
         if (t[0] == '[') {
-            if (f[0] != '[') return false;
+            if (from == 0 || f[0] != '[') return false;
             const char fc = f[1], tc = t[1];
             if (tc != 'L' && tc != '[') return fc == tc;
             if (fc != 'L' && fc != '[') return false;
             return refAssignable(componentName(from), componentName(to));
         }
-        if (f[0] == '[') return false;  // an array is only an Object
         ClassInfo* target = classNamed(to);
         if (!target || target->isInterface) return true;  // interfaces are checked when called
+        if (from == 0 || f[0] == '[') return false;       // an array is only an Object
         ClassInfo* source = classNamed(from);
-        return !source || vm_.isSubclass(source, target);
+        return source && vm_.isSubclass(source, target);
     }
 
     // Name index of an array name's component type (a reference type).
@@ -305,8 +320,17 @@ private:
     }
     const std::string& utf8(uint32_t index) { return cpEntry(index, {kCpUtf8}).utf8; }
     const std::string& className(uint32_t index) { return utf8(cpEntry(index, {kCpClass}).index1); }
-    // A class constant as a type: array names are already descriptors.
-    Type classType(uint32_t index) { return ref(className(index)); }
+    // A class constant as a type: array names are already descriptors, and
+    // must be whole ones.
+    Type classType(uint32_t index) {
+        const std::string& n = className(index);
+        if (n.empty()) fail(pc_, "nome de classe vazio");
+        if (n[0] != '[') return ref(n);
+        size_t i = 0;
+        const Type t = typeOfDescriptor(n, i);
+        if (i != n.size()) fail(pc_, "descritor inválido " + n);
+        return t;
+    }
 
     struct MemberRef {
         std::string owner, name, desc;
@@ -632,7 +656,7 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
     case 0xB6: case 0xB7: case 0xB8: case 0xB9: invoke(f, op, pc); break;
     // objects
     case 0xBB: {  // new
-        if (className(u2(p + 1))[0] == '[') fail(pc_, "new de um array");
+        if (nameOf(classType(u2(p + 1)))[0] == '[') fail(pc_, "new de um array");
         push(f, Type{Tag::Uninit, pc});
         break;
     }
@@ -643,7 +667,8 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
         break;
     }
     case 0xBD: {  // anewarray
-        const std::string& n = className(u2(p + 1));
+        const std::string& n = nameOf(classType(u2(p + 1)));
+        if (n[0] == '[' && n.size() > 255 && n[255] == '[') fail(pc_, "array com dimensões demais em " + n);
         convert(kInt, ref(n[0] == '[' ? "[" + n : "[L" + n + ";"));
         break;
     }
@@ -687,7 +712,7 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
         break;
     }
     case 0xC5: {  // multianewarray
-        const std::string& n = className(u2(p + 1));
+        const std::string& n = nameOf(classType(u2(p + 1)));
         if (p[3] == 0 || n.size() <= p[3] || std::count(n.begin(), n.end(), '[') < p[3]) fail(pc_, "dimensões inválidas");
         for (int k = 0; k < p[3]; k++) pop(f, kInt);
         push(f, ref(n));
@@ -754,6 +779,7 @@ void Verifier::runInference(const std::vector<uint8_t>& starts) {
             if (changed) work.emplace_back(target, k);
             return;
         }
+        keep(in);
         list.push_back(InferState{ctx, in});
         work.emplace_back(target, uint32_t(list.size() - 1));
     };
@@ -856,6 +882,7 @@ void Verifier::runStackMap(const std::vector<uint8_t>& starts, const std::vector
         readTypes(f.locals, m_.maxLocals);
         f.locals.resize(m_.maxLocals, kTop);
         readTypes(f.stack, m_.maxStack);
+        keep(f);
         for (const Type& t : f.locals)
             f.thisUninit = f.thisUninit || t.tag == Tag::UninitThis;
         declared[pc] = 1;

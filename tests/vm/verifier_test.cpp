@@ -21,6 +21,7 @@ struct MethodSpec {
     std::vector<uint8_t> code;
     std::vector<uint8_t> stackMap;  // the attribute's body; empty: none
     bool withStackMap = false;
+    bool constructor = false;  // <init> instead of the static f
 };
 
 // Constant pool indexes the code may use.
@@ -55,7 +56,8 @@ std::vector<uint8_t> classFile(const MethodSpec& m) {
     u1(10), u2(14), u2(11);           // 19 String.<init>()V
     u2(0x21), u2(2), u2(4), u2(0), u2(0);
     u2(1);  // methods
-    u2(0x09), u2(5), u2(6), u2(1);
+    if (m.constructor) u2(0x01), u2(9), u2(6), u2(1);
+    else u2(0x09), u2(5), u2(6), u2(1);
     const uint32_t mapSize = m.withStackMap ? 6 + uint32_t(m.stackMap.size()) : 0;
     u2(7), u4(12 + uint32_t(m.code.size()) + mapSize);
     u2(m.maxStack), u2(m.maxLocals), u4(uint32_t(m.code.size()));
@@ -82,9 +84,9 @@ std::string load(const MethodSpec& m) {
     }
 }
 
-std::string refused(const char* desc, int pc, const std::string& reason) {
-    return std::string("classe inválida: Broken (verificação falhou em Broken.f") + desc + " pc=" + std::to_string(pc) +
-           ": " + reason + ")";
+std::string refused(const MethodSpec& m, int pc, const std::string& reason) {
+    return std::string("classe inválida: Broken (verificação falhou em Broken.") + (m.constructor ? "<init>" : "f") +
+           m.desc + " pc=" + std::to_string(pc) + ": " + reason + ")";
 }
 
 // iconst_1, iconst_0, ifeq +3, ireturn: the branch reaches pc 5 with an int
@@ -117,6 +119,11 @@ TEST(Verifier, RefusesBrokenCode) {
         {"another class's constructor on a new object",
          {"()I", 2, 0, {0xBB, 0, kStringClass, 0x59, 0xB7, 0, kObjectInit, 0xB6, 0, kStringLength, 0xAC}}, 4,
          "construtor de outra classe"},
+        {"a value of a class that cannot be found, used as a String",
+         {"(Lno/such/Class;)I", 1, 1, {0x2A, 0xB6, 0, kStringLength, 0xAC}}, 1,
+         "tipo errado na pilha: esperado java/lang/String, encontrado no/such/Class"},
+        {"a constructor that never calls its superclass's", {"()V", 1, 1, {0xB1}, {}, false, true}, 0,
+         "construtor retorna sem chamar o da superclasse"},
         {"a wrong return type", {"()I", 1, 0, {0x01, 0xB0}}, 1, "retorno de tipo errado"},
         {"running off the end", {"()V", 1, 0, {0x03, 0x57}}, 1, "execução passa do fim do código"},
         {"a StackMap frame that disagrees",
@@ -129,13 +136,16 @@ TEST(Verifier, RefusesBrokenCode) {
          "StackMap inválido (posição)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(load(c.method), refused(c.method.desc, c.pc, c.reason)) << c.what;
+        EXPECT_EQ(load(c.method), refused(c.method, c.pc, c.reason)) << c.what;
 }
 
 TEST(Verifier, AcceptsWhatCompilersWrite) {
     // The same branch with the frame a preverifier writes, and without one.
     EXPECT_EQ(load({"()I", 2, 0, kBranchToReturn, {0, 1, 0, 5, 0, 0, 0, 1, 1}, true}), "");
     EXPECT_EQ(load({"()I", 2, 0, kBranchToReturn}), "");
+    EXPECT_EQ(load({"()V", 1, 1, {0x2A, 0xB7, 0, kObjectInit, 0xB1}, {}, false, true}), "");
+    // A missing class accepts anything: nothing of it can be reached.
+    EXPECT_EQ(load({"()Lno/such/Class;", 2, 0, {0xBB, 0, kStringClass, 0x59, 0xB7, 0, kStringInit, 0xB0}}), "");
     // new String, dup, <init>, then length() on the initialised object.
     EXPECT_EQ(load({"()I", 2, 0, {0xBB, 0, kStringClass, 0x59, 0xB7, 0, kStringInit, 0xB6, 0, kStringLength, 0xAC}}), "");
 }
