@@ -94,67 +94,32 @@ static void VectorEnumeration_nextElement(VM& vm, Value* args, Value* result) {
     result->ref = v->items[size_t(e->pos++)];
 }
 
-// ---- Hashtable: insertion-ordered pairs, keys equal by identity or as strings
+// ---- Hashtable (the table itself is vm/object.h's Hash)
 
-static std::vector<std::pair<Object*, Object*>>& entries(VM& vm, Value* args) {
-    return nonNull<Hash>(vm, args[0].ref)->entries;
-}
+static Hash* table(VM& vm, Value* args) { return nonNull<Hash>(vm, args[0].ref); }
 
-static bool sameKey(Object* a, Object* b) {
-    if (a == b) return true;
-    Str* sa = asStr(a);
-    Str* sb = asStr(b);
-    return sa && sb && sa->s == sb->s;
-}
-
-static std::pair<Object*, Object*>* findKey(std::vector<std::pair<Object*, Object*>>& t, Object* key) {
-    for (auto& e : t)
-        if (sameKey(e.first, key)) return &e;
-    return nullptr;
+static Object* key(VM& vm, Value* args) {
+    if (!args[1].ref) vm.npe();
+    return args[1].ref;
 }
 
 static void Hashtable_init(VM& vm, Value* args, Value*) { nonNull(vm, args[0].ref); }
 
 static void Hashtable_put(VM& vm, Value* args, Value* result) {
-    auto& t = entries(vm, args);
+    Hash* t = table(vm, args);
     if (!args[1].ref || !args[2].ref) vm.npe();
-    if (auto* e = findKey(t, args[1].ref)) {
-        result->ref = e->second;
-        e->second = args[2].ref;
-        return;
-    }
-    t.emplace_back(args[1].ref, args[2].ref);
-    result->ref = nullptr;
+    result->ref = t->put(args[1].ref, args[2].ref);
 }
 
-static void Hashtable_get(VM& vm, Value* args, Value* result) {
-    auto& t = entries(vm, args);
-    if (!args[1].ref) vm.npe();
-    auto* e = findKey(t, args[1].ref);
-    result->ref = e ? e->second : nullptr;
-}
+static void Hashtable_get(VM& vm, Value* args, Value* result) { result->ref = table(vm, args)->get(key(vm, args)); }
 
 static void Hashtable_containsKey(VM& vm, Value* args, Value* result) {
-    auto& t = entries(vm, args);
-    if (!args[1].ref) vm.npe();
-    result->i = findKey(t, args[1].ref) ? 1 : 0;
+    result->i = table(vm, args)->get(key(vm, args)) ? 1 : 0;
 }
 
-static void Hashtable_remove(VM& vm, Value* args, Value* result) {
-    auto& t = entries(vm, args);
-    if (!args[1].ref) vm.npe();
-    result->ref = nullptr;
-    for (auto it = t.begin(); it != t.end(); ++it) {
-        if (sameKey(it->first, args[1].ref)) {
-            result->ref = it->second;
-            t.erase(it);
-            return;
-        }
-    }
-}
-
-static void Hashtable_size(VM& vm, Value* args, Value* result) { result->i = int32_t(entries(vm, args).size()); }
-static void Hashtable_clear(VM& vm, Value* args, Value*) { entries(vm, args).clear(); }
+static void Hashtable_remove(VM& vm, Value* args, Value* result) { result->ref = table(vm, args)->remove(key(vm, args)); }
+static void Hashtable_size(VM& vm, Value* args, Value* result) { result->i = int32_t(table(vm, args)->size()); }
+static void Hashtable_clear(VM& vm, Value* args, Value*) { table(vm, args)->clear(); }
 
 // ---- Random: the platform's 48-bit linear congruential generator
 

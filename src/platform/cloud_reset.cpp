@@ -82,7 +82,7 @@ void resetSteps(VM& vm) {
     // The game's cache of opened record stores: emptied, so the restored
     // files are read again.
     if (Value* store = staticSlot(vm, "com/pqm/io/XFile", "store", "Ljava/util/Hashtable;"))
-        if (store->ref && store->ref->kind == Kind::Hash) static_cast<Hash*>(store->ref)->entries.clear();
+        if (store->ref && store->ref->kind == Kind::Hash) static_cast<Hash*>(store->ref)->clear();
 
     callStatic(vm, "ak", "c:()V");
     if (Value* q = staticSlot(vm, "bd", "q", "Z")) q->i = 0;

@@ -34,9 +34,112 @@ void Vec::trace(std::vector<Object*>& out) const {
 }
 
 void Hash::trace(std::vector<Object*>& out) const {
-    for (auto& [k, v] : entries) {
-        if (k) out.push_back(k);
-        if (v) out.push_back(v);
+    forEach([&](Object* k, Object* v) {
+        out.push_back(k);
+        out.push_back(v);
+    });
+}
+
+// ---- Hashtable
+
+namespace {
+
+// String.hashCode of a String's text, else the address; then mixed, so the
+// low bits that pick a slot depend on all of them.
+uint32_t keyHash(Object* key) {
+    uint32_t h;
+    if (const Str* s = asStr(key)) {
+        h = 0;
+        for (char16_t c : s->s) h = 31 * h + c;
+    } else {
+        const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4;
+        h = uint32_t(a ^ (a >> 32));
+    }
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
+}
+
+bool sameKey(Object* a, Object* b) {
+    if (a == b) return true;
+    const Str* sa = asStr(a);
+    const Str* sb = asStr(b);
+    return sa && sb && sa->s == sb->s;
+}
+
+}  // namespace
+
+size_t Hash::slotOf(Object* key, uint32_t hash) const {
+    if (index_.empty()) return SIZE_MAX;
+    const size_t mask = index_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint32_t at = index_[i];
+        if (at == kFree) return SIZE_MAX;
+        if (at == kGone) continue;
+        const Entry& e = entries_[at - 1];
+        if (e.hash == hash && sameKey(e.key, key)) return i;
+    }
+}
+
+Object* Hash::get(Object* key) const {
+    const size_t slot = slotOf(key, keyHash(key));
+    return slot == SIZE_MAX ? nullptr : entries_[index_[slot] - 1].value;
+}
+
+Object* Hash::put(Object* key, Object* value) {
+    const uint32_t hash = keyHash(key);
+    const size_t slot = slotOf(key, hash);
+    if (slot != SIZE_MAX) {  // the first key object stays, the value is replaced
+        Object*& v = entries_[index_[slot] - 1].value;
+        Object* old = v;
+        v = value;
+        return old;
+    }
+    // Every entry since the last rebuild holds a slot, live or gone: keep
+    // them at most half of the index, so probes stay short.
+    if (2 * (entries_.size() + 1) > index_.size()) rebuild();
+    entries_.push_back(Entry{key, value, hash});
+    live_++;
+    const size_t mask = index_.size() - 1;
+    size_t i = hash & mask;
+    while (index_[i] != kFree) i = (i + 1) & mask;
+    index_[i] = uint32_t(entries_.size());
+    return nullptr;
+}
+
+Object* Hash::remove(Object* key) {
+    const size_t slot = slotOf(key, keyHash(key));
+    if (slot == SIZE_MAX) return nullptr;
+    Entry& e = entries_[index_[slot] - 1];
+    Object* old = e.value;
+    e = Entry{nullptr, nullptr, 0};
+    index_[slot] = kGone;
+    live_--;
+    if (entries_.size() - live_ > std::max<size_t>(live_, 16)) rebuild();
+    return old;
+}
+
+void Hash::clear() {
+    entries_.clear();
+    index_.clear();
+    live_ = 0;
+}
+
+// Drops the holes (keeping the order) and indexes the live entries afresh,
+// in an index at least four times their number.
+void Hash::rebuild() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.key; }),
+                   entries_.end());
+    size_t size = 16;
+    while (size < 4 * (entries_.size() + 1)) size *= 2;
+    index_.assign(size, kFree);
+    const size_t mask = size - 1;
+    for (size_t k = 0; k < entries_.size(); k++) {
+        size_t i = entries_[k].hash & mask;
+        while (index_[i] != kFree) i = (i + 1) & mask;
+        index_[i] = uint32_t(k + 1);
     }
 }
 

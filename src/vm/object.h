@@ -163,10 +163,40 @@ struct Vec final : Object {
     size_t bytes() const { return kObjectBytes + 8 * items.size(); }
 };
 
+// java/util/Hashtable. Two keys are one when they are the same object or
+// two Strings with the same text; no equals or hashCode of the game runs.
+// Entries stay in insertion order. An index of entry positions by the key's
+// hash (the text's for a String, the address otherwise: the heap never
+// moves an object, and a key stays alive while its entry holds it) finds a
+// key in constant time on average. A removed entry leaves a hole in the
+// order until holes outnumber the live entries.
 struct Hash final : Object {
-    std::vector<std::pair<Object*, Object*>> entries;
+    Object* get(Object* key) const;
+    Object* put(Object* key, Object* value);  // the value replaced, or null
+    Object* remove(Object* key);              // the value removed, or null
+    void clear();
+    size_t size() const { return live_; }
+    template <class F>
+    void forEach(F&& f) const {  // live entries, oldest first
+        for (const Entry& e : entries_)
+            if (e.key) f(e.key, e.value);
+    }
     void trace(std::vector<Object*>& out) const;
-    size_t bytes() const { return kObjectBytes + 16 * entries.size(); }
+    size_t bytes() const { return kObjectBytes + sizeof(Entry) * entries_.size() + 4 * index_.size(); }
+
+private:
+    struct Entry {
+        Object* key;  // null: a hole left by a removal
+        Object* value;
+        uint32_t hash;
+    };
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> index_;  // per slot: entry position + 1, kFree, or kGone after a removal
+    size_t live_ = 0;
+    static constexpr uint32_t kFree = 0;
+    static constexpr uint32_t kGone = ~0u;
+    size_t slotOf(Object* key, uint32_t hash) const;  // the slot that holds key, or SIZE_MAX
+    void rebuild();
 };
 
 struct Enum final : Object {

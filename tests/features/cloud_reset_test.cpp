@@ -57,7 +57,7 @@ protected:
         Object* cache = vm.newObject(vm.mustClass("java/util/Hashtable"));
         vm.roots.push_back(cache);
         EXPECT_EQ(cache->kind, Kind::Hash);
-        static_cast<Hash*>(cache)->entries.push_back({vm.newStrUtf8("XF48409"), vm.newStrUtf8("old")});
+        static_cast<Hash*>(cache)->put(vm.newStrUtf8("XF48409"), vm.newStrUtf8("old"));
         stat("com/pqm/io/XFile", "store:Ljava/util/Hashtable;").ref = cache;
         return title;
     }
@@ -78,7 +78,7 @@ TEST_F(CloudResetTest, OutsideAMatchGoesBackToTheTitle) {
     EXPECT_EQ(stat("ck", "lastZ:I").i, 0);
     EXPECT_EQ(stat("ck", "a:Lck;").ref, nullptr);
     EXPECT_EQ(stat("ak", "lastB:I").i, 1);
-    EXPECT_TRUE(static_cast<Hash*>(stat("com/pqm/io/XFile", "store:Ljava/util/Hashtable;").ref)->entries.empty());
+    EXPECT_TRUE(static_cast<Hash*>(stat("com/pqm/io/XFile", "store:Ljava/util/Hashtable;").ref)->size() == 0);
     EXPECT_EQ(stat("bd", "q:Z").i, 0);
     EXPECT_EQ(field(stat("bd", "a:Lbd;").ref, "g:Z").i, 1);
     EXPECT_EQ(field(title, "b:Lg;").ref, nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ Object* newOf(VM& vm, const char* cls) { return vm.newObject(vm.mustClass(cls));
 
 std::vector<std::string> keysOf(Object* table) {
     std::vector<std::string> out;
-    for (auto& [k, v] : static_cast<Hash*>(table)->entries) out.push_back(getStrUtf8(k) + "=" + getStrUtf8(v));
+    static_cast<Hash*>(table)->forEach([&](Object* k, Object* v) { out.push_back(getStrUtf8(k) + "=" + getStrUtf8(v)); });
     return out;
 }
 
@@ -49,7 +51,9 @@ TEST(JavaUtil, HashtableKeysAreIdentityOrStringText) {
     Value old = t.call(kTable, kPut, {R(h), R(k2), R(vm.newStrUtf8("20"))});
     EXPECT_EQ(getStrUtf8(old.ref), "10");
     EXPECT_EQ(t.call(kTable, "size:()I", {R(h)}).i, 1);
-    EXPECT_EQ(static_cast<Hash*>(h)->entries[0].first, k1) << "the first key object stays";
+    Object* first = nullptr;
+    static_cast<Hash*>(h)->forEach([&](Object* k, Object*) { first = first ? first : k; });
+    EXPECT_EQ(first, k1) << "the first key object stays";
     // A StringBuffer with the same text is not a String: another key.
     SB* sb = static_cast<SB*>(newOf(vm, "java/lang/StringBuffer"));
     sb->s = u"hp";
@@ -85,7 +89,51 @@ TEST(JavaUtil, HashtableKeepsInsertionOrder) {
     EXPECT_EQ(t.callCatching(kTable, kRemove, {R(h), R(nullptr)}), npe);
     EXPECT_EQ(t.callCatching(kTable, "containsKey:(Ljava/lang/Object;)Z", {R(h), R(nullptr)}), npe);
     EXPECT_EQ(t.callCatching(kTable, "size:()I", {R(nullptr)}), npe);
-    EXPECT_TRUE(static_cast<Hash*>(h)->entries.empty());
+    EXPECT_EQ(static_cast<Hash*>(h)->size(), 0u);
+}
+
+// Thousands of keys through growth, removals (and the compactions they
+// cause) and a collection: the table answers like a list searched in
+// order, and keeps that order.
+TEST(JavaUtil, HashtableIndexAgreesWithAnOrderedList) {
+    TestVM t;
+    VM& vm = t.vm;
+    Hash* h = static_cast<Hash*>(newOf(vm, kTable));
+    vm.roots.push_back(h);
+    std::vector<std::pair<std::string, int>> model;
+    auto text = [](int i) { return "k" + std::to_string(i * 7919 % 10007); };
+    for (int round = 0; round < 3; round++) {
+        for (int i = 0; i < 4000; i++) {
+            Str* k = vm.newStrUtf8(text(i));
+            Object* old = h->put(k, vm.newStrUtf8(std::to_string(round)));
+            auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == text(i); });
+            EXPECT_EQ(old != nullptr, it != model.end()) << text(i);
+            if (it == model.end()) model.emplace_back(text(i), round);
+            else it->second = round;
+        }
+        for (int i = round; i < 4000; i += 3) {
+            Object* gone = h->remove(vm.newStrUtf8(text(i)));
+            auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == text(i); });
+            EXPECT_EQ(gone != nullptr, it != model.end()) << text(i);
+            if (it != model.end()) model.erase(it);
+        }
+        vm.gc();
+    }
+    std::vector<std::string> want, have;
+    for (auto& [k, v] : model) want.push_back(k + "=" + std::to_string(v));
+    h->forEach([&](Object* k, Object* v) { have.push_back(getStrUtf8(k) + "=" + getStrUtf8(v)); });
+    EXPECT_EQ(have, want);
+    EXPECT_EQ(h->size(), model.size());
+    for (int i = 0; i < 4000; i++) {
+        Object* v = h->get(vm.newStrUtf8(text(i)));
+        auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == text(i); });
+        EXPECT_EQ(v ? getStrUtf8(v) : "-", it != model.end() ? std::to_string(it->second) : "-") << text(i);
+    }
+    // Identity keys: a StringBuffer is found only as itself.
+    Object* sb = newOf(vm, "java/lang/StringBuffer");
+    h->put(sb, sb);
+    EXPECT_EQ(h->get(sb), sb);
+    EXPECT_EQ(h->get(newOf(vm, "java/lang/StringBuffer")), nullptr);
 }
 
 TEST(JavaUtil, VectorErrorsAndMessages) {
