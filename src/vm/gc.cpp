@@ -69,10 +69,10 @@ void VM::gc() {
                    destroyObject(o);
                    freed++;
                });
-    heap.releaseEmptyChunks();
-
     allocBytes = liveBytes;
     gcThreshold = std::max<uint64_t>(2 * liveBytes, kInitialGcThreshold);
+    // Objects allocated until the next collection reuse these chunks.
+    heap.releaseEmptyChunks(size_t(gcThreshold - liveBytes) / 2);
     if (verbose) fprintf(stderr, "[gc] freed=%zu live=%zu bytes=%zu\n", freed, live, size_t(liveBytes));
 }
 

@@ -1,6 +1,7 @@
 // Allocation paths. Every object is registered with `track` right after
-// construction; the payload (slots, elements, characters) counts only from
-// the next collection on, so each registration adds the 48-byte header.
+// construction, which adds the 48-byte header; the payload (slots,
+// elements) counts from the next collection on, except a string's text,
+// which newStr adds at once.
 
 #include <algorithm>
 #include <cstring>
@@ -75,24 +76,22 @@ size_t Hash::slotOf(Object* key, uint32_t hash) const {
     if (index_.empty()) return SIZE_MAX;
     const size_t mask = index_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const uint32_t at = index_[i];
-        if (at == kFree) return SIZE_MAX;
-        if (at == kGone) continue;
-        const Entry& e = entries_[at - 1];
-        if (e.hash == hash && sameKey(e.key, key)) return i;
+        const Slot s = index_[i];
+        if (s.at == kFree) return SIZE_MAX;
+        if (s.hash == hash && s.at != kGone && sameKey(entries_[s.at - 1].key, key)) return i;
     }
 }
 
 Object* Hash::get(Object* key) const {
     const size_t slot = slotOf(key, keyHash(key));
-    return slot == SIZE_MAX ? nullptr : entries_[index_[slot] - 1].value;
+    return slot == SIZE_MAX ? nullptr : entries_[index_[slot].at - 1].value;
 }
 
 Object* Hash::put(Object* key, Object* value) {
     const uint32_t hash = keyHash(key);
     const size_t slot = slotOf(key, hash);
     if (slot != SIZE_MAX) {  // the first key object stays, the value is replaced
-        Object*& v = entries_[index_[slot] - 1].value;
+        Object*& v = entries_[index_[slot].at - 1].value;
         Object* old = v;
         v = value;
         return old;
@@ -104,18 +103,18 @@ Object* Hash::put(Object* key, Object* value) {
     live_++;
     const size_t mask = index_.size() - 1;
     size_t i = hash & mask;
-    while (index_[i] != kFree) i = (i + 1) & mask;
-    index_[i] = uint32_t(entries_.size());
+    while (index_[i].at != kFree) i = (i + 1) & mask;
+    index_[i] = Slot{uint32_t(entries_.size()), hash};
     return nullptr;
 }
 
 Object* Hash::remove(Object* key) {
     const size_t slot = slotOf(key, keyHash(key));
     if (slot == SIZE_MAX) return nullptr;
-    Entry& e = entries_[index_[slot] - 1];
+    Entry& e = entries_[index_[slot].at - 1];
     Object* old = e.value;
     e = Entry{nullptr, nullptr, 0};
-    index_[slot] = kGone;
+    index_[slot].at = kGone;
     live_--;
     if (entries_.size() - live_ > std::max<size_t>(live_, 16)) rebuild();
     return old;
@@ -134,12 +133,12 @@ void Hash::rebuild() {
                    entries_.end());
     size_t size = 16;
     while (size < 4 * (entries_.size() + 1)) size *= 2;
-    index_.assign(size, kFree);
+    index_.assign(size, Slot{kFree, 0});
     const size_t mask = size - 1;
     for (size_t k = 0; k < entries_.size(); k++) {
         size_t i = entries_[k].hash & mask;
-        while (index_[i] != kFree) i = (i + 1) & mask;
-        index_[i] = uint32_t(k + 1);
+        while (index_[i].at != kFree) i = (i + 1) & mask;
+        index_[i] = Slot{uint32_t(k + 1), entries_[k].hash};
     }
 }
 

@@ -83,13 +83,19 @@ bool HeapSpace::contains(const void* p) const {
     return bigSet_.contains(p);
 }
 
-void HeapSpace::releaseEmptyChunks() {
+void HeapSpace::releaseEmptyChunks(size_t spareBytes) {
     for (SizeClass& sc : classes_) {
         size_t kept = 0;
         bool spareKept = false;
         for (Chunk* c : sc.chunks) {
-            // One empty chunk per size stays for the next allocations.
+            // One empty chunk per size stays for the next allocations, and
+            // more while the spare budget lasts.
             if (c->used == 0 && spareKept) {
+                if (spareBytes >= kChunkBytes) {
+                    spareBytes -= kChunkBytes;
+                    sc.chunks[kept++] = c;
+                    continue;
+                }
                 chunkSet_.erase(reinterpret_cast<Object*>(c));
                 std::free(c);
                 continue;

@@ -42,8 +42,10 @@ public:
     // afterwards (dead must destroy the object).
     template <class Survives, class Live, class Dead> void sweep(Survives&& survives, Live&& live, Dead&& dead);
 
-    // Gives back to the system the chunks that no longer hold any object.
-    void releaseEmptyChunks();
+    // Gives back to the system the chunks that no longer hold any object,
+    // beyond `spareBytes` of them kept for the allocations to come (taking
+    // fresh memory from the system costs a page fault per page).
+    void releaseEmptyChunks(size_t spareBytes = 0);
 
     static constexpr size_t kChunkBytes = 256 * 1024;
     static constexpr size_t kMaxCellBytes = 2048;

@@ -182,7 +182,7 @@ struct Hash final : Object {
             if (e.key) f(e.key, e.value);
     }
     void trace(std::vector<Object*>& out) const;
-    size_t bytes() const { return kObjectBytes + sizeof(Entry) * entries_.size() + 4 * index_.size(); }
+    size_t bytes() const { return kObjectBytes + sizeof(Entry) * entries_.size() + sizeof(Slot) * index_.size(); }
 
 private:
     struct Entry {
@@ -191,7 +191,13 @@ private:
         uint32_t hash;
     };
     std::vector<Entry> entries_;
-    std::vector<uint32_t> index_;  // per slot: entry position + 1, kFree, or kGone after a removal
+    // Per slot: the entry's position + 1 (or kFree, or kGone after a
+    // removal) and its hash, so probes past other keys stay in the index.
+    struct Slot {
+        uint32_t at;
+        uint32_t hash;
+    };
+    std::vector<Slot> index_;
     size_t live_ = 0;
     static constexpr uint32_t kFree = 0;
     static constexpr uint32_t kGone = ~0u;

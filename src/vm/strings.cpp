@@ -90,6 +90,7 @@ uint64_t nowMs() {
 Str* VM::newStr(const std::u16string& s) {
     Str* o = alloc<Str>(stringClass, Kind::Str);
     o->s = s;
+    allocBytes += 2 * s.size();  // the text, which `track` cannot see
     return o;
 }
 

@@ -26,7 +26,9 @@
 namespace zr {
 
 constexpr uint32_t kStackSlots = 0x40000;        // value stack of every thread (2 MiB)
-constexpr uint64_t kInitialGcThreshold = 0x6000000;
+// Allocation (as counted) before the first collection, and the least
+// between two: low enough that a game making garbage strings stays small.
+constexpr uint64_t kInitialGcThreshold = 0x2000000;
 
 // A Java exception in flight through native code.
 struct JavaThrow {

@@ -100,7 +100,7 @@ TEST(Collector, ThresholdFollowsTheLiveHeap) {
     Array* big = vm.newArray('B', 10 << 20);
     vm.roots.push_back(big);
     vm.gc();
-    EXPECT_EQ(vm.gcThreshold, 0x6000000u);  // 2 x ~10 MiB is below the floor
+    EXPECT_EQ(vm.gcThreshold, kInitialGcThreshold);  // 2 x ~10 MiB is below the floor
     Array* bigger = vm.newArray('B', 50 << 20);
     vm.roots.push_back(bigger);
     vm.gc();

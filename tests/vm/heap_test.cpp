@@ -7,6 +7,8 @@
 using namespace zr;
 using namespace zr::test;
 
+// A string's text counts at once (garbage strings are most of what a
+// game allocates); other payloads from the next collection on.
 TEST(Heap, AllocationCountsTheHeaderAndACollectionCountsPayloads) {
     TestVM t;
     VM& vm = t.vm;
@@ -14,9 +16,9 @@ TEST(Heap, AllocationCountsTheHeaderAndACollectionCountsPayloads) {
     const uint64_t base = vm.allocBytes;
 
     Str* s = vm.newStrUtf8("twelve chars");
-    EXPECT_EQ(vm.allocBytes, base + 48);
+    EXPECT_EQ(vm.allocBytes, base + 48 + 24);
     Array* a = vm.newArray('I', 10);
-    EXPECT_EQ(vm.allocBytes, base + 96);
+    EXPECT_EQ(vm.allocBytes, base + 48 + 24 + 48);
     EXPECT_EQ(s->bytes(), 48u + 2 * 12);
     EXPECT_EQ(a->bytes(), 48u + 40);
 
