@@ -285,6 +285,61 @@ inline int intLoad(const uint8_t* p, int* len) {
     return -1;
 }
 
+// Length of an int constant push or an int local load.
+inline size_t operandLength(uint8_t op) { return op == OP_sipush ? 3 : (op == OP_bipush || op == OP_iload) ? 2 : 1; }
+
+// Local index and length of a reference load at p (aload X or aload_n), or -1.
+inline int refLoad(const uint8_t* p, int* len) {
+    if (p[0] == OP_aload) {
+        *len = 2;
+        return p[1];
+    }
+    if (p[0] >= OP_aload_0 && p[0] <= OP_aload_3) {
+        *len = 1;
+        return p[0] - OP_aload_0;
+    }
+    return -1;
+}
+
+// Whether p holds an int constant push (iconst_m1..5, bipush, sipush).
+inline bool isIntConstant(const uint8_t* p) { return (p[0] >= OP_iconst_m1 && p[0] <= OP_iconst_5) || p[0] == OP_bipush || p[0] == OP_sipush; }
+
+// The value an int constant push or an int local load at q gives, and
+// where the instruction after it starts.
+inline int32_t intOperand(const uint8_t* q, const Value* locals, const uint8_t** next) {
+    switch (q[0]) {
+    case OP_bipush: *next = q + 2; return int8_t(q[1]);
+    case OP_sipush: *next = q + 3; return s2(q + 1);
+    case OP_iload: *next = q + 2; return locals[q[1]].i;
+    case OP_iload_0: case OP_iload_1: case OP_iload_2: case OP_iload_3: *next = q + 1; return locals[q[0] - OP_iload_0].i;
+    default: *next = q + 1; return q[0] - OP_iconst_0;  // iconst_m1..5
+    }
+}
+
+// The int operations a fused run may end in: none of them throws.
+inline bool isSafeIntOp(uint8_t op) {
+    switch (op) {
+    case OP_iadd: case OP_isub: case OP_imul: case OP_iand: case OP_ior: case OP_ixor:
+    case OP_ishl: case OP_ishr: case OP_iushr: return true;
+    default: return false;
+    }
+}
+
+inline int32_t intOp(uint8_t op, int32_t x, int32_t y) {
+    const uint32_t a = uint32_t(x), b = uint32_t(y);
+    switch (op) {
+    case OP_iadd: return int32_t(a + b);
+    case OP_isub: return int32_t(a - b);
+    case OP_imul: return int32_t(a * b);
+    case OP_iand: return int32_t(a & b);
+    case OP_ior: return int32_t(a | b);
+    case OP_ixor: return int32_t(a ^ b);
+    case OP_ishl: return int32_t(a << (b & 31));
+    case OP_ishr: return x >> (b & 31);
+    default: return int32_t(a >> (b & 31));  // iushr
+    }
+}
+
 // Bits taken by an if_icmp<cond> for (a < b, a == b, a > b) = bits 2, 1, 0.
 constexpr uint8_t kCmpMask[6] = {0b010, 0b101, 0b100, 0b011, 0b001, 0b110};  // eq ne lt ge gt le
 
@@ -835,8 +890,129 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             FUSED_ADD(qadd_iload_1, locals[1].i, 1)
             FUSED_ADD(qadd_iload_2, locals[2].i, 1)
             FUSED_ADD(qadd_iload_3, locals[3].i, 1)
+            // An element of a local array at a local index. Null and bounds
+            // are checked as the element load would, at its pc.
+#define FUSED_ELEM(name, aexpr, len1)                                                      \
+    CASE(name) {                                                                           \
+        Array* const arr = static_cast<Array*>(aexpr);                                     \
+        const uint8_t* q = pc + (len1);                                                    \
+        SECOND_LOAD(q, ix)                                                                 \
+        if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {          \
+            pc = const_cast<uint8_t*>(q);                                                  \
+            if (!arr) THROW(npeThrowable(vm));                                             \
+            THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));        \
+        }                                                                                  \
+        switch (q[0]) {                                                                    \
+        case OP_iaload: (sp++)->i = arr->as<int32_t>()[ix]; break;                         \
+        case OP_baload: (sp++)->i = arr->as<int8_t>()[ix]; break;                          \
+        case OP_caload: (sp++)->i = arr->as<uint16_t>()[ix]; break;                        \
+        case OP_saload: (sp++)->i = arr->as<int16_t>()[ix]; break;                         \
+        default: (sp++)->ref = arr->refs()[ix]; break; /* aaload */                        \
+        }                                                                                  \
+        pc = const_cast<uint8_t*>(q) + 1;                                                  \
+        DISPATCH();                                                                        \
+    }
+            FUSED_ELEM(qelem_aload, locals[pc[1]].ref, 2)
+            FUSED_ELEM(qelem_aload_0, locals[0].ref, 1)
+            FUSED_ELEM(qelem_aload_1, locals[1].ref, 1)
+            FUSED_ELEM(qelem_aload_2, locals[2].ref, 1)
+            FUSED_ELEM(qelem_aload_3, locals[3].ref, 1)
+            // A constant or an int local stored into an element of a local
+            // array at a local index, checked as the store would, at its pc.
+#define FUSED_STORE(name, aexpr, len1)                                                     \
+    CASE(name) {                                                                           \
+        Array* const arr = static_cast<Array*>(aexpr);                                     \
+        const uint8_t* q = pc + (len1);                                                    \
+        SECOND_LOAD(q, ix)                                                                 \
+        const int32_t v = intOperand(q, locals, &q);                                       \
+        if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {          \
+            pc = const_cast<uint8_t*>(q);                                                  \
+            if (!arr) THROW(npeThrowable(vm));                                             \
+            THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));        \
+        }                                                                                  \
+        switch (q[0]) {                                                                    \
+        case OP_iastore: arr->as<int32_t>()[ix] = v; break;                                \
+        case OP_bastore: arr->as<int8_t>()[ix] = int8_t(v); break;                         \
+        default: arr->as<uint16_t>()[ix] = uint16_t(v); break; /* castore, sastore */      \
+        }                                                                                  \
+        pc = const_cast<uint8_t*>(q) + 1;                                                  \
+        DISPATCH();                                                                        \
+    }
+            FUSED_STORE(qstore_aload, locals[pc[1]].ref, 2)
+            FUSED_STORE(qstore_aload_0, locals[0].ref, 1)
+            FUSED_STORE(qstore_aload_1, locals[1].ref, 1)
+            FUSED_STORE(qstore_aload_2, locals[2].ref, 1)
+            FUSED_STORE(qstore_aload_3, locals[3].ref, 1)
+            // An int local and another (qop_) or a constant (qopk_) through
+            // an int operation that cannot throw; the result is pushed.
+#define FUSED_OP(name, aexpr, len1)                                                        \
+    CASE(name) {                                                                           \
+        const int32_t a = (aexpr);                                                         \
+        const uint8_t* q = pc + (len1);                                                    \
+        const int32_t b = intOperand(q, locals, &q);                                       \
+        (sp++)->i = intOp(q[0], a, b);                                                     \
+        pc = const_cast<uint8_t*>(q) + 1;                                                  \
+        DISPATCH();                                                                        \
+    }
+            FUSED_OP(qop_iload, locals[pc[1]].i, 2)
+            FUSED_OP(qop_iload_0, locals[0].i, 1)
+            FUSED_OP(qop_iload_1, locals[1].i, 1)
+            FUSED_OP(qop_iload_2, locals[2].i, 1)
+            FUSED_OP(qop_iload_3, locals[3].i, 1)
+            FUSED_OP(qopk_iload, locals[pc[1]].i, 2)
+            FUSED_OP(qopk_iload_0, locals[0].i, 1)
+            FUSED_OP(qopk_iload_1, locals[1].i, 1)
+            FUSED_OP(qopk_iload_2, locals[2].i, 1)
+            FUSED_OP(qopk_iload_3, locals[3].i, 1)
+            // A field of a local object, once the getfield has been resolved
+            // (until then, the load alone).
+#define FUSED_FIELD(name, aexpr, len1)                                                     \
+    CASE(name) {                                                                           \
+        Object* const o = (aexpr);                                                         \
+        uint8_t* const q = pc + (len1);                                                    \
+        if (__builtin_expect(q[0] != OP_qgetfield, 0)) {                                   \
+            (sp++)->ref = o;                                                               \
+            pc = q;                                                                        \
+            DISPATCH();                                                                    \
+        }                                                                                  \
+        if (__builtin_expect(!o, 0)) {                                                     \
+            pc = q;                                                                        \
+            THROW(npeThrowable(vm));                                                       \
+        }                                                                                  \
+        *sp++ = *reinterpret_cast<Value*>(reinterpret_cast<char*>(o) + u2(q + 1));         \
+        pc = q + 3;                                                                        \
+        DISPATCH();                                                                        \
+    }
+            FUSED_FIELD(qfield_aload, locals[pc[1]].ref, 2)
+            FUSED_FIELD(qfield_aload_0, locals[0].ref, 1)
+            FUSED_FIELD(qfield_aload_1, locals[1].ref, 1)
+            FUSED_FIELD(qfield_aload_2, locals[2].ref, 1)
+            FUSED_FIELD(qfield_aload_3, locals[3].ref, 1)
+            // The bottom of a counted loop: the increment, then the loop
+            // condition, whose head may itself be a fused compare.
+            CASE(qinc_cmp) {
+                locals[pc[1]].i = int32_t(uint32_t(locals[pc[1]].i) + uint32_t(int8_t(pc[2])));
+                const uint8_t* q = pc + 3;
+                int32_t a;
+                if (q[0] == OP_iload || q[0] == OP_qcmp_iload) {
+                    a = locals[q[1]].i;
+                    q += 2;
+                } else {
+                    a = locals[q[0] >= OP_qcmp_iload_0 ? q[0] - OP_qcmp_iload_0 : q[0] - OP_iload_0].i;
+                    q += 1;
+                }
+                SECOND_LOAD(q, b)
+                const int bit = a < b ? 2 : (a == b ? 1 : 0);
+                const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;
+                pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);
+                DISPATCH();
+            }
 #undef FUSED_CMP
 #undef FUSED_ADD
+#undef FUSED_ELEM
+#undef FUSED_STORE
+#undef FUSED_OP
+#undef FUSED_FIELD
 #undef SECOND_LOAD
 
             // ---- fields: first execution resolves and rewrites
@@ -1093,12 +1269,59 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
     // The instructions after a fused head must stay as they are: the head's
     // handler reads them.
     std::vector<uint8_t> frozen(n + 1, 0);
+    // A loop condition on two int locals at pc: iload, iload, if_icmp<cond>.
+    auto isIntCompare = [&](size_t at) {
+        int l1, l2;
+        if (at >= n || intLoad(&code[at], &l1) < 0 || at + l1 >= n) return false;
+        if (intLoad(&code[at + l1], &l2) < 0 || at + l1 + l2 >= n) return false;
+        const uint8_t op = code[at + l1 + l2];
+        return op >= OP_if_icmpeq && op <= OP_if_icmple;
+    };
     for (size_t pc = 0; pc < n; pc++) {
         if (!starts[pc] || frozen[pc]) continue;
         int len1, len2;
+        if (code[pc] == OP_iinc && isIntCompare(pc + 3)) {
+            code[pc] = OP_qinc_cmp;  // the compare after it keeps its own fusion
+            continue;
+        }
+        const int r = refLoad(&code[pc], &len1);
+        if (r >= 0 && pc + len1 < n) {
+            const size_t pc2 = pc + size_t(len1);
+            const uint8_t shape = code[pc] == OP_aload ? 0 : uint8_t(1 + r);
+            if (intLoad(&code[pc2], &len2) >= 0 && pc2 + len2 < n) {
+                const size_t pc3 = pc2 + size_t(len2);
+                const uint8_t op3 = code[pc3];
+                if (op3 == OP_iaload || op3 == OP_baload || op3 == OP_caload || op3 == OP_saload || op3 == OP_aaload) {
+                    code[pc] = uint8_t(OP_qelem_aload + shape);
+                    frozen[pc2] = frozen[pc3] = 1;
+                    continue;
+                }
+                int len3;
+                if (isIntConstant(&code[pc3]) || intLoad(&code[pc3], &len3) >= 0) {
+                    const size_t pc4 = pc3 + operandLength(code[pc3]);
+                    const uint8_t op4 = pc4 < n ? code[pc4] : 0;
+                    if (op4 == OP_iastore || op4 == OP_bastore || op4 == OP_castore || op4 == OP_sastore) {
+                        code[pc] = uint8_t(OP_qstore_aload + shape);
+                        frozen[pc2] = frozen[pc3] = frozen[pc4] = 1;
+                        continue;
+                    }
+                }
+            }
+            if (code[pc2] == OP_getfield) {
+                code[pc] = uint8_t(OP_qfield_aload + shape);
+                frozen[pc2] = 1;
+            }
+            continue;
+        }
         int a = intLoad(&code[pc], &len1);
         if (a < 0 || pc + len1 >= n) continue;
         size_t pc2 = pc + size_t(len1);
+        if (isIntConstant(&code[pc2]) && pc2 + operandLength(code[pc2]) < n &&
+            isSafeIntOp(code[pc2 + operandLength(code[pc2])])) {
+            code[pc] = uint8_t(OP_qopk_iload + (code[pc] == OP_iload ? 0 : 1 + a));
+            frozen[pc2] = frozen[pc2 + operandLength(code[pc2])] = 1;
+            continue;
+        }
         if (intLoad(&code[pc2], &len2) < 0 || pc2 + len2 >= n) continue;
         size_t pc3 = pc2 + size_t(len2);
         const uint8_t op3 = code[pc3];
@@ -1110,6 +1333,9 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
                    (code[pc3 + 1] == OP_istore || (code[pc3 + 1] >= OP_istore_0 && code[pc3 + 1] <= OP_istore_3))) {
             code[pc] = uint8_t(OP_qadd_iload + shape);
             frozen[pc2] = frozen[pc3] = frozen[pc3 + 1] = 1;
+        } else if (isSafeIntOp(op3)) {
+            code[pc] = uint8_t(OP_qop_iload + shape);
+            frozen[pc2] = frozen[pc3] = 1;
         }
     }
 }

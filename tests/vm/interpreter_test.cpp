@@ -278,3 +278,35 @@ TEST(Interpreter, FusedLoopConditionsAndSums) {
     EXPECT_EQ(j.call("FusedEntry", "midRun:(II)I", {I(2), I(1)}).i, 0);
     EXPECT_EQ(j.call("FusedEntry", "midAdd:(II)I", {I(20), I(22)}).i, 42);
 }
+
+// A fused run reports an exception at the pc of its last instruction,
+// where the compiler's handler ranges expect it.
+TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
+    TestVM t(fixtureDir("jasmin"));
+    VM& vm = t.vm;
+    Array* ints = vm.newArray('I', 3);
+    ints->as<int32_t>()[2] = 7;
+    Array* bytes = vm.newArray('B', 2);
+    vm.roots.push_back(ints);
+    vm.roots.push_back(bytes);
+    struct Case {
+        const char* key;
+        Value array;
+        int32_t index, want;
+    };
+    const Case cases[] = {
+        {"elem:([II)I", R(ints), 2, 7}, {"elem:([II)I", R(ints), 3, -1}, {"elem:([II)I", R(ints), -1, -1},
+        {"elem:([II)I", R(nullptr), 0, -2}, {"store:([BI)I", R(bytes), 1, 5}, {"store:([BI)I", R(bytes), 2, -1},
+        {"store:([BI)I", R(nullptr), 0, -2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.call("FusedThrows", c.key, {c.array, I(c.index)}).i, c.want) << c.key << " " << c.index;
+    Object* o = vm.newObject(vm.mustClass("FusedThrows"));
+    vm.roots.push_back(o);
+    slotsOf(o)[0].i = 42;
+    // The first call resolves the getfield; the fused form runs from then on.
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(t.call("FusedThrows", "field:(LFusedThrows;)I", {R(o)}).i, 42);
+        EXPECT_EQ(t.call("FusedThrows", "field:(LFusedThrows;)I", {R(nullptr)}).i, -2);
+    }
+}

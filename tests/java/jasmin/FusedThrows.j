@@ -1,0 +1,76 @@
+; Fused runs throw where their last instruction would: each handler covers
+; only the element load, the element store or the getfield, so an exception
+; reported at the head of the run would escape instead.
+.class public FusedThrows
+.super java/lang/Object
+.field public x I
+
+.method public <init>()V
+    aload_0
+    invokespecial java/lang/Object/<init>()V
+    return
+.end method
+
+; a[i], or -1 out of bounds, -2 for a null array
+.method public static elem([II)I
+    .limit stack 2
+    .limit locals 2
+    aload_0
+    iload_1
+Load:
+    iaload
+Loaded:
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
+.catch java/lang/NullPointerException from Load to Loaded using Null
+.end method
+
+; a[i] = 5 and returns a[i], or -1 out of bounds, -2 for a null array
+.method public static store([BI)I
+    .limit stack 3
+    .limit locals 2
+    aload_0
+    iload_1
+    iconst_5
+Store:
+    bastore
+Stored:
+    aload_0
+    iload_1
+    baload
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Store to Stored using Bounds
+.catch java/lang/NullPointerException from Store to Stored using Null
+.end method
+
+; o.x, or -2 for a null object
+.method public static field(LFusedThrows;)I
+    .limit stack 1
+    .limit locals 1
+    aload_0
+Get:
+    getfield FusedThrows/x I
+Got:
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/NullPointerException from Get to Got using Null
+.end method
