@@ -1007,6 +1007,23 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);
                 DISPATCH();
             }
+            // A long compare and the branch on its result.
+            CASE(qlcmp) {
+                const int64_t b = sp[-2].j, a = sp[-4].j;
+                sp -= 4;
+                const int32_t c = a < b ? -1 : (a > b ? 1 : 0);
+                bool take;
+                switch (pc[1]) {
+                case OP_ifeq: take = c == 0; break;
+                case OP_ifne: take = c != 0; break;
+                case OP_iflt: take = c < 0; break;
+                case OP_ifge: take = c >= 0; break;
+                case OP_ifgt: take = c > 0; break;
+                default: take = c <= 0; break;  // ifle
+                }
+                pc += 1;
+                BRANCH_IF(take);
+            }
 #undef FUSED_CMP
 #undef FUSED_ADD
 #undef FUSED_ELEM
@@ -1282,6 +1299,12 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         int len1, len2;
         if (code[pc] == OP_iinc && isIntCompare(pc + 3)) {
             code[pc] = OP_qinc_cmp;  // the compare after it keeps its own fusion
+            continue;
+        }
+        const uint8_t next = pc + 1 < n ? code[pc + 1] : 0;
+        if (code[pc] == OP_lcmp && next >= OP_ifeq && next <= OP_ifle) {
+            code[pc] = OP_qlcmp;
+            frozen[pc + 1] = 1;
             continue;
         }
         const int r = refLoad(&code[pc], &len1);
