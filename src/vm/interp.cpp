@@ -853,6 +853,22 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         b = locals[q[0] - OP_iload_0].i;   \
         q += 1;                            \
     }
+// Instantiates a fused form for each shape of its head load: X (local
+// index in the next byte), then _0 to _3.
+#define FOR_EACH_SHAPE(FUSED, name, member)   \
+    FUSED(name, locals[pc[1]].member, 2)      \
+    FUSED(name##_0, locals[0].member, 1)      \
+    FUSED(name##_1, locals[1].member, 1)      \
+    FUSED(name##_2, locals[2].member, 1)      \
+    FUSED(name##_3, locals[3].member, 1)
+// Null and bounds checks of the element instruction at q, where a fused
+// run reports them.
+#define ELEMENT_CHECK(arr, ix, q)                                                          \
+    if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {              \
+        pc = const_cast<uint8_t*>(q);                                                      \
+        if (!arr) THROW(npeThrowable(vm));                                                 \
+        THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));            \
+    }
 #define FUSED_CMP(name, aexpr, len1)                                                       \
     CASE(name) {                                                                           \
         const int32_t a = (aexpr);                                                         \
@@ -880,16 +896,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         pc = const_cast<uint8_t*>(q);                                                      \
         DISPATCH();                                                                        \
     }
-            FUSED_CMP(qcmp_iload, locals[pc[1]].i, 2)
-            FUSED_CMP(qcmp_iload_0, locals[0].i, 1)
-            FUSED_CMP(qcmp_iload_1, locals[1].i, 1)
-            FUSED_CMP(qcmp_iload_2, locals[2].i, 1)
-            FUSED_CMP(qcmp_iload_3, locals[3].i, 1)
-            FUSED_ADD(qadd_iload, locals[pc[1]].i, 2)
-            FUSED_ADD(qadd_iload_0, locals[0].i, 1)
-            FUSED_ADD(qadd_iload_1, locals[1].i, 1)
-            FUSED_ADD(qadd_iload_2, locals[2].i, 1)
-            FUSED_ADD(qadd_iload_3, locals[3].i, 1)
+            FOR_EACH_SHAPE(FUSED_CMP, qcmp_iload, i)
+            FOR_EACH_SHAPE(FUSED_ADD, qadd_iload, i)
             // An element of a local array at a local index. Null and bounds
             // are checked as the element load would, at its pc.
 #define FUSED_ELEM(name, aexpr, len1)                                                      \
@@ -897,11 +905,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         Array* const arr = static_cast<Array*>(aexpr);                                     \
         const uint8_t* q = pc + (len1);                                                    \
         SECOND_LOAD(q, ix)                                                                 \
-        if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {          \
-            pc = const_cast<uint8_t*>(q);                                                  \
-            if (!arr) THROW(npeThrowable(vm));                                             \
-            THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));        \
-        }                                                                                  \
+        ELEMENT_CHECK(arr, ix, q)                                                          \
         switch (q[0]) {                                                                    \
         case OP_iaload: (sp++)->i = arr->as<int32_t>()[ix]; break;                         \
         case OP_baload: (sp++)->i = arr->as<int8_t>()[ix]; break;                          \
@@ -912,11 +916,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         pc = const_cast<uint8_t*>(q) + 1;                                                  \
         DISPATCH();                                                                        \
     }
-            FUSED_ELEM(qelem_aload, locals[pc[1]].ref, 2)
-            FUSED_ELEM(qelem_aload_0, locals[0].ref, 1)
-            FUSED_ELEM(qelem_aload_1, locals[1].ref, 1)
-            FUSED_ELEM(qelem_aload_2, locals[2].ref, 1)
-            FUSED_ELEM(qelem_aload_3, locals[3].ref, 1)
+            FOR_EACH_SHAPE(FUSED_ELEM, qelem_aload, ref)
             // A constant or an int local stored into an element of a local
             // array at a local index, checked as the store would, at its pc.
 #define FUSED_STORE(name, aexpr, len1)                                                     \
@@ -925,11 +925,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         const uint8_t* q = pc + (len1);                                                    \
         SECOND_LOAD(q, ix)                                                                 \
         const int32_t v = intOperand(q, locals, &q);                                       \
-        if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {          \
-            pc = const_cast<uint8_t*>(q);                                                  \
-            if (!arr) THROW(npeThrowable(vm));                                             \
-            THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));        \
-        }                                                                                  \
+        ELEMENT_CHECK(arr, ix, q)                                                          \
         switch (q[0]) {                                                                    \
         case OP_iastore: arr->as<int32_t>()[ix] = v; break;                                \
         case OP_bastore: arr->as<int8_t>()[ix] = int8_t(v); break;                         \
@@ -938,13 +934,9 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         pc = const_cast<uint8_t*>(q) + 1;                                                  \
         DISPATCH();                                                                        \
     }
-            FUSED_STORE(qstore_aload, locals[pc[1]].ref, 2)
-            FUSED_STORE(qstore_aload_0, locals[0].ref, 1)
-            FUSED_STORE(qstore_aload_1, locals[1].ref, 1)
-            FUSED_STORE(qstore_aload_2, locals[2].ref, 1)
-            FUSED_STORE(qstore_aload_3, locals[3].ref, 1)
-            // An int local and another (qop_) or a constant (qopk_) through
-            // an int operation that cannot throw; the result is pushed.
+            FOR_EACH_SHAPE(FUSED_STORE, qstore_aload, ref)
+            // An int local and another or a constant through an int
+            // operation that cannot throw; the result is pushed.
 #define FUSED_OP(name, aexpr, len1)                                                        \
     CASE(name) {                                                                           \
         const int32_t a = (aexpr);                                                         \
@@ -954,16 +946,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         pc = const_cast<uint8_t*>(q) + 1;                                                  \
         DISPATCH();                                                                        \
     }
-            FUSED_OP(qop_iload, locals[pc[1]].i, 2)
-            FUSED_OP(qop_iload_0, locals[0].i, 1)
-            FUSED_OP(qop_iload_1, locals[1].i, 1)
-            FUSED_OP(qop_iload_2, locals[2].i, 1)
-            FUSED_OP(qop_iload_3, locals[3].i, 1)
-            FUSED_OP(qopk_iload, locals[pc[1]].i, 2)
-            FUSED_OP(qopk_iload_0, locals[0].i, 1)
-            FUSED_OP(qopk_iload_1, locals[1].i, 1)
-            FUSED_OP(qopk_iload_2, locals[2].i, 1)
-            FUSED_OP(qopk_iload_3, locals[3].i, 1)
+            FOR_EACH_SHAPE(FUSED_OP, qop_iload, i)
             // A field of a local object, once the getfield has been resolved
             // (until then, the load alone).
 #define FUSED_FIELD(name, aexpr, len1)                                                     \
@@ -983,11 +966,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         pc = q + 3;                                                                        \
         DISPATCH();                                                                        \
     }
-            FUSED_FIELD(qfield_aload, locals[pc[1]].ref, 2)
-            FUSED_FIELD(qfield_aload_0, locals[0].ref, 1)
-            FUSED_FIELD(qfield_aload_1, locals[1].ref, 1)
-            FUSED_FIELD(qfield_aload_2, locals[2].ref, 1)
-            FUSED_FIELD(qfield_aload_3, locals[3].ref, 1)
+            FOR_EACH_SHAPE(FUSED_FIELD, qfield_aload, ref)
             // The bottom of a counted loop: the increment, then the loop
             // condition, whose head may itself be a fused compare.
             CASE(qinc_cmp) {
@@ -1024,6 +1003,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc += 1;
                 BRANCH_IF(take);
             }
+#undef FOR_EACH_SHAPE
+#undef ELEMENT_CHECK
 #undef FUSED_CMP
 #undef FUSED_ADD
 #undef FUSED_ELEM
@@ -1341,7 +1322,7 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         size_t pc2 = pc + size_t(len1);
         if (isIntConstant(&code[pc2]) && pc2 + operandLength(code[pc2]) < n &&
             isSafeIntOp(code[pc2 + operandLength(code[pc2])])) {
-            code[pc] = uint8_t(OP_qopk_iload + (code[pc] == OP_iload ? 0 : 1 + a));
+            code[pc] = uint8_t(OP_qop_iload + (code[pc] == OP_iload ? 0 : 1 + a));
             frozen[pc2] = frozen[pc2 + operandLength(code[pc2])] = 1;
             continue;
         }
