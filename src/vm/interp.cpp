@@ -986,6 +986,22 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);
                 DISPATCH();
             }
+            // A field read for a read-modify-write (o.x += …), once the
+            // getfield has been resolved (until then, the dup alone).
+            CASE(qdup_field) {
+                if (__builtin_expect(pc[1] != OP_qgetfield, 0)) {
+                    sp[0] = sp[-1];
+                    sp += 1;
+                    NEXT(1);
+                }
+                Object* const o = sp[-1].ref;
+                if (__builtin_expect(!o, 0)) {
+                    pc += 1;
+                    THROW(npeThrowable(vm));
+                }
+                *sp++ = *reinterpret_cast<Value*>(reinterpret_cast<char*>(o) + u2(pc + 2));
+                NEXT(4);
+            }
             // A long compare and the branch on its result.
             CASE(qlcmp) {
                 const int64_t b = sp[-2].j, a = sp[-4].j;
@@ -1283,6 +1299,11 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             continue;
         }
         const uint8_t next = pc + 1 < n ? code[pc + 1] : 0;
+        if (code[pc] == OP_dup && next == OP_getfield) {
+            code[pc] = OP_qdup_field;
+            frozen[pc + 1] = 1;
+            continue;
+        }
         if (code[pc] == OP_lcmp && next >= OP_ifeq && next <= OP_ifle) {
             code[pc] = OP_qlcmp;
             frozen[pc + 1] = 1;

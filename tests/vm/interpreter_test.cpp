@@ -306,7 +306,9 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
     slotsOf(o)[0].i = 42;
     // The first call resolves the getfield; the fused form runs from then on.
     for (int round = 0; round < 2; round++) {
-        EXPECT_EQ(t.call("FusedThrows", "field:(LFusedThrows;)I", {R(o)}).i, 42);
+        EXPECT_EQ(t.call("FusedThrows", "field:(LFusedThrows;)I", {R(o)}).i, 42 + round);
         EXPECT_EQ(t.call("FusedThrows", "field:(LFusedThrows;)I", {R(nullptr)}).i, -2);
+        EXPECT_EQ(t.call("FusedThrows", "bump:(LFusedThrows;)I", {R(o)}).i, 43 + round);
+        EXPECT_EQ(t.call("FusedThrows", "bump:(LFusedThrows;)I", {R(nullptr)}).i, -2);
     }
 }

@@ -74,3 +74,26 @@ Null:
     ireturn
 .catch java/lang/NullPointerException from Get to Got using Null
 .end method
+
+; o.x += 1 through dup and getfield; -2 for a null object
+.method public static bump(LFusedThrows;)I
+    .limit stack 3
+    .limit locals 1
+    aload_0
+Dup:
+    dup
+Get:
+    getfield FusedThrows/x I
+Got:
+    iconst_1
+    iadd
+    putfield FusedThrows/x I
+    aload_0
+    getfield FusedThrows/x I
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/NullPointerException from Get to Got using Null
+.end method
