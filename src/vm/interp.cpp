@@ -986,6 +986,32 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);
                 DISPATCH();
             }
+            // An int local compared with the length of a local array; a null
+            // array fails at the arraylength.
+#define FUSED_CMPLEN(name, aexpr, len1)                                                    \
+    CASE(name) {                                                                           \
+        const int32_t a = (aexpr);                                                         \
+        const uint8_t* q = pc + (len1);                                                    \
+        Array* arr;                                                                        \
+        if (q[0] == OP_aload) {                                                            \
+            arr = static_cast<Array*>(locals[q[1]].ref);                                   \
+            q += 2;                                                                        \
+        } else {                                                                           \
+            arr = static_cast<Array*>(locals[q[0] - OP_aload_0].ref);                      \
+            q += 1;                                                                        \
+        }                                                                                  \
+        if (__builtin_expect(!arr, 0)) {                                                   \
+            pc = const_cast<uint8_t*>(q);                                                  \
+            THROW(npeThrowable(vm));                                                       \
+        }                                                                                  \
+        const int32_t b = arr->length;                                                     \
+        q += 1; /* arraylength */                                                          \
+        const int bit = a < b ? 2 : (a == b ? 1 : 0);                                      \
+        const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;                      \
+        pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);                             \
+        DISPATCH();                                                                        \
+    }
+            FOR_EACH_SHAPE(FUSED_CMPLEN, qcmplen_iload, i)
             // A field read for a read-modify-write (o.x += …), once the
             // getfield has been resolved (until then, the dup alone).
             CASE(qdup_field) {
@@ -1021,6 +1047,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             }
 #undef FOR_EACH_SHAPE
 #undef ELEMENT_CHECK
+#undef FUSED_CMPLEN
 #undef FUSED_CMP
 #undef FUSED_ADD
 #undef FUSED_ELEM
@@ -1341,6 +1368,13 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         int a = intLoad(&code[pc], &len1);
         if (a < 0 || pc + len1 >= n) continue;
         size_t pc2 = pc + size_t(len1);
+        int lenA;
+        if (refLoad(&code[pc2], &lenA) >= 0 && pc2 + lenA + 1 < n && code[pc2 + lenA] == OP_arraylength &&
+            code[pc2 + lenA + 1] >= OP_if_icmpeq && code[pc2 + lenA + 1] <= OP_if_icmple) {
+            code[pc] = uint8_t(OP_qcmplen_iload + (code[pc] == OP_iload ? 0 : 1 + a));
+            frozen[pc2] = frozen[pc2 + lenA] = frozen[pc2 + lenA + 1] = 1;
+            continue;
+        }
         if (isIntConstant(&code[pc2]) && pc2 + operandLength(code[pc2]) < n &&
             isSafeIntOp(code[pc2 + operandLength(code[pc2])])) {
             code[pc] = uint8_t(OP_qop_iload + (code[pc] == OP_iload ? 0 : 1 + a));

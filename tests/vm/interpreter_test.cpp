@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "support/test_vm.h"
@@ -301,6 +302,8 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.call("FusedThrows", c.key, {c.array, I(c.index)}).i, c.want) << c.key << " " << c.index;
+    for (const auto& [index, array, want] : {std::tuple{2, R(ints), 1}, {3, R(ints), 0}, {0, R(nullptr), -2}})
+        EXPECT_EQ(t.call("FusedThrows", "below:(I[I)I", {I(index), array}).i, want) << index;
     Object* o = vm.newObject(vm.mustClass("FusedThrows"));
     vm.roots.push_back(o);
     slotsOf(o)[0].i = 42;

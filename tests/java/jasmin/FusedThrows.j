@@ -97,3 +97,25 @@ Null:
     ireturn
 .catch java/lang/NullPointerException from Get to Got using Null
 .end method
+
+; 1 when i < a.length, else 0; -2 for a null array
+.method public static below(I[I)I
+    .limit stack 2
+    .limit locals 2
+    iload_0
+    aload_1
+Len:
+    arraylength
+    if_icmplt Less
+Compared:
+    iconst_0
+    ireturn
+Less:
+    iconst_1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/NullPointerException from Len to Compared using Null
+.end method
