@@ -42,9 +42,11 @@ echo "Building (Release) in $build ..." >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target zr_run zr_bench_java zr_bench_measure >/dev/null
 
-zr_run=$PWD/$build/zr_run
-measure=$PWD/$build/bench/zr_bench_measure
-classes=$PWD/$build/java/bench
+# -b may be relative (to the source tree) or absolute.
+build=$(cd "$build" && pwd)
+zr_run=$build/zr_run
+measure=$build/bench/zr_bench_measure
+classes=$build/java/bench
 java=$(command -v java)
 
 if [ $# -gt 0 ]; then
