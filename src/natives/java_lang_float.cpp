@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "natives/natives.h"
@@ -299,49 +300,34 @@ std::string layout(bool negative, const Digits& g) {
     return r;
 }
 
-std::string javaText(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, 8);
-    const bool negative = bits >> 63;
-    uint64_t fract = bits & 0x000FFFFFFFFFFFFFULL;
-    int binExp = int(bits >> 52 & 0x7FF);
-    if (binExp == 0x7FF) return fract ? "NaN" : negative ? "-Infinity" : "Infinity";
-    int nSignificantBits = 53;
+// Splits a float or double into what dtoa takes: the significand with its
+// leading one at bit 52, the binary exponent and the precision (less for a
+// subnormal, counted as the JDK counts it).
+template <class F>
+std::string javaText(F x) {
+    constexpr int kWidth = 8 * sizeof(F);
+    constexpr int kFract = std::numeric_limits<F>::digits - 1;  // stored significand bits
+    constexpr int kExpMax = (1 << (kWidth - 1 - kFract)) - 1;
+    std::conditional_t<sizeof(F) == 4, uint32_t, uint64_t> raw;
+    std::memcpy(&raw, &x, sizeof raw);
+    const uint64_t bits = raw;
+    const bool negative = bits >> (kWidth - 1);
+    uint64_t fract = bits & ((uint64_t(1) << kFract) - 1);
+    int binExp = int(bits >> kFract) & kExpMax;
+    if (binExp == kExpMax) return fract ? "NaN" : negative ? "-Infinity" : "Infinity";
+    int nSignificantBits = kFract + 1;
     if (binExp == 0) {
         if (fract == 0) return negative ? "-0.0" : "0.0";
-        const int lz = __builtin_clzll(fract);
-        const int shift = lz - 11;
+        const int lz = __builtin_clzll(fract) - (64 - kWidth);  // within the type's width
+        const int shift = lz - (kWidth - 1 - kFract);
         fract <<= shift;
         binExp = 1 - shift;
-        nSignificantBits = 64 - lz;
+        nSignificantBits = kWidth - lz;
     } else {
-        fract |= 1ULL << 52;
+        fract |= uint64_t(1) << kFract;
     }
     Digits g;
-    dtoa(g, binExp - 1023, fract, nSignificantBits);
-    return layout(negative, g);
-}
-
-std::string javaText(float x) {
-    uint32_t bits;
-    std::memcpy(&bits, &x, 4);
-    const bool negative = bits >> 31;
-    uint32_t fract = bits & 0x7FFFFF;
-    int binExp = int(bits >> 23 & 0xFF);
-    if (binExp == 0xFF) return fract ? "NaN" : negative ? "-Infinity" : "Infinity";
-    int nSignificantBits = 24;
-    if (binExp == 0) {
-        if (fract == 0) return negative ? "-0.0" : "0.0";
-        const int lz = __builtin_clz(fract);
-        const int shift = lz - 8;
-        fract <<= shift;
-        binExp = 1 - shift;
-        nSignificantBits = 32 - lz;
-    } else {
-        fract |= 1u << 23;
-    }
-    Digits g;
-    dtoa(g, binExp - 127, uint64_t(fract) << 29, nSignificantBits);
+    dtoa(g, binExp - kExpMax / 2, fract << (52 - kFract), nSignificantBits);
     return layout(negative, g);
 }
 
@@ -476,8 +462,8 @@ const NativeEntry kFloatNatives[] = {
 
 }  // namespace
 
-std::string javaFloatText(float x) { return javaText(x); }
-std::string javaDoubleText(double x) { return javaText(x); }
+std::string javaFloatText(float x) { return javaText<float>(x); }
+std::string javaDoubleText(double x) { return javaText<double>(x); }
 
 void registerJavaLangFloat(VM& vm) { registerTable(vm, kFloatNatives); }
 

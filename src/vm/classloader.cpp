@@ -303,7 +303,7 @@ std::vector<uint8_t> checkCode(const ClassInfo& c, Method& m, const std::string&
     bool hasJsr = false;
     size_t pc = 0;
     while (pc < n) {
-        start[pc] = 1;
+        start[pc] = kInstructionStart;
         uint8_t op = code[pc];
         size_t len = opLength(op);
         if (op == 0xAA || op == 0xAB) {
@@ -420,12 +420,11 @@ ClassInfo* VM::defineClass(const std::string& name, const std::vector<uint8_t>& 
 // code may run.
 void VM::verifyPending() {
     verifying = true;
-    const auto start = std::chrono::steady_clock::now();
     struct Clock {
         VM& vm;
-        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         ~Clock() { vm.verifyNanos += uint64_t((std::chrono::steady_clock::now() - start).count()); }
-    } clock{*this, start};
+    } clock{*this};
     try {
         while (!pendingVerify.empty()) {
             ClassInfo* c = pendingVerify.front().first;
@@ -433,7 +432,7 @@ void VM::verifyPending() {
                 verifyMethod(*this, *c, *p.method, p.starts, p.stackMap);
                 fuseInstructions(*p.method, p.starts);
             }
-            pendingVerify.erase(pendingVerify.begin());
+            pendingVerify.pop_front();
         }
     } catch (...) {
         verifying = false;

@@ -272,34 +272,24 @@ Array* mkMulti(VM& vm, const int32_t* counts, int dims, int level, char leaf) {
 
 // ---- fused runs
 
-// Local index and length of an int load at p (iload X or iload_n), or -1.
-inline int intLoad(const uint8_t* p, int* len) {
-    if (p[0] == OP_iload) {
+// Local index and length of a load at p in the family whose index form is
+// `indexed` and whose first _n form is `first` (iload X or iload_n…), or -1.
+inline int localLoad(const uint8_t* p, uint8_t indexed, uint8_t first, int* len) {
+    if (p[0] == indexed) {
         *len = 2;
         return p[1];
     }
-    if (p[0] >= OP_iload_0 && p[0] <= OP_iload_3) {
+    if (p[0] >= first && p[0] <= first + 3) {
         *len = 1;
-        return p[0] - OP_iload_0;
+        return p[0] - first;
     }
     return -1;
 }
+inline int intLoad(const uint8_t* p, int* len) { return localLoad(p, OP_iload, OP_iload_0, len); }
+inline int refLoad(const uint8_t* p, int* len) { return localLoad(p, OP_aload, OP_aload_0, len); }
 
 // Length of an int constant push or an int local load.
 inline size_t operandLength(uint8_t op) { return op == OP_sipush ? 3 : (op == OP_bipush || op == OP_iload) ? 2 : 1; }
-
-// Local index and length of a reference load at p (aload X or aload_n), or -1.
-inline int refLoad(const uint8_t* p, int* len) {
-    if (p[0] == OP_aload) {
-        *len = 2;
-        return p[1];
-    }
-    if (p[0] >= OP_aload_0 && p[0] <= OP_aload_3) {
-        *len = 1;
-        return p[0] - OP_aload_0;
-    }
-    return -1;
-}
 
 // Whether p holds an int constant push (iconst_m1..5, bipush, sipush).
 inline bool isIntConstant(const uint8_t* p) { return (p[0] >= OP_iconst_m1 && p[0] <= OP_iconst_5) || p[0] == OP_bipush || p[0] == OP_sipush; }
@@ -1368,23 +1358,23 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         int a = intLoad(&code[pc], &len1);
         if (a < 0 || pc + len1 >= n) continue;
         size_t pc2 = pc + size_t(len1);
+        const uint8_t shape = code[pc] == OP_iload ? 0 : uint8_t(1 + a);  // iload X, iload_0..3
         int lenA;
         if (refLoad(&code[pc2], &lenA) >= 0 && pc2 + lenA + 1 < n && code[pc2 + lenA] == OP_arraylength &&
             code[pc2 + lenA + 1] >= OP_if_icmpeq && code[pc2 + lenA + 1] <= OP_if_icmple) {
-            code[pc] = uint8_t(OP_qcmplen_iload + (code[pc] == OP_iload ? 0 : 1 + a));
+            code[pc] = uint8_t(OP_qcmplen_iload + shape);
             frozen[pc2] = frozen[pc2 + lenA] = frozen[pc2 + lenA + 1] = 1;
             continue;
         }
         if (isIntConstant(&code[pc2]) && pc2 + operandLength(code[pc2]) < n &&
             isSafeIntOp(code[pc2 + operandLength(code[pc2])])) {
-            code[pc] = uint8_t(OP_qop_iload + (code[pc] == OP_iload ? 0 : 1 + a));
+            code[pc] = uint8_t(OP_qop_iload + shape);
             frozen[pc2] = frozen[pc2 + operandLength(code[pc2])] = 1;
             continue;
         }
         if (intLoad(&code[pc2], &len2) < 0 || pc2 + len2 >= n) continue;
         size_t pc3 = pc2 + size_t(len2);
         const uint8_t op3 = code[pc3];
-        const uint8_t shape = code[pc] == OP_iload ? 0 : uint8_t(1 + a);  // iload X, iload_0..3
         if (op3 >= OP_if_icmpeq && op3 <= OP_if_icmple) {
             code[pc] = uint8_t(OP_qcmp_iload + shape);
             frozen[pc2] = frozen[pc3] = 1;

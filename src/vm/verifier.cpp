@@ -375,6 +375,7 @@ public:
 
 private:
     void invoke(Frame& f, uint8_t op, uint32_t pc);
+    void local(Frame& f, uint8_t op, uint32_t ix, Flow& flow);
     Type arrayElement(Frame& f, const char* accepted);
     void runInference(const std::vector<uint8_t>& starts);
     // Hands each handler covering pc the frame it starts with (these locals,
@@ -444,6 +445,31 @@ void Verifier::invoke(Frame& f, uint8_t op, uint32_t pc) {
     }
 }
 
+// A load, store, iinc or ret of local `ix` (op: the form with an index
+// operand: iload…aload, istore…astore, iinc, ret).
+void Verifier::local(Frame& f, uint8_t op, uint32_t ix, Flow& flow) {
+    static const Type kKinds[] = {kInt, kLong, kFloat, kDouble, Type{Tag::Ref, 0}};
+    if (op >= 0x15 && op <= 0x19) {
+        const Type want = kKinds[op - 0x15];
+        const Type t = load(f, ix, want);
+        push(f, isWide(want) ? want : t);
+    } else if (op >= 0x36 && op <= 0x39) {
+        store(f, ix, pop(f, kKinds[op - 0x36]));
+    } else if (op == 0x3A) {  // astore: a reference or a return address
+        const Type t = pop(f);
+        if (!isObjectLike(t) && t.tag != Tag::RetAddr) wrongStack(Type{Tag::Ref, 0}, t);
+        store(f, ix, t);
+    } else if (op == 0x84) {  // iinc
+        load(f, ix, kInt);
+    } else {  // ret
+        const Type t = ix < f.locals.size() ? f.locals[ix] : kTop;
+        if (t.tag != Tag::RetAddr) fail(pc_, "ret sem endereço de retorno na variável local " + std::to_string(ix));
+        flow.fallsThrough = false;
+        flow.isRet = true;
+        flow.retTo = t.data;
+    }
+}
+
 Flow Verifier::step(Frame& f, uint32_t pc) {
     pc_ = pc;
     Flow flow;
@@ -475,17 +501,19 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
         break;
     }
     case 0x14: push(f, cpEntry(u2(p + 1), {kCpLong, kCpDouble}).tag == kCpLong ? kLong : kDouble); break;
-    // loads and stores: iload lload fload dload aload, then their _n forms
-    case 0x15: push(f, load(f, p[1], kInt)); break;
-    case 0x16: load(f, p[1], kLong); push(f, kLong); break;
-    case 0x17: push(f, load(f, p[1], kFloat)); break;
-    case 0x18: load(f, p[1], kDouble); push(f, kDouble); break;
-    case 0x19: push(f, load(f, p[1], Type{Tag::Ref, 0})); break;
-    case 0x1A: case 0x1B: case 0x1C: case 0x1D: push(f, load(f, op - 0x1A, kInt)); break;
-    case 0x1E: case 0x1F: case 0x20: case 0x21: load(f, op - 0x1E, kLong); push(f, kLong); break;
-    case 0x22: case 0x23: case 0x24: case 0x25: push(f, load(f, op - 0x22, kFloat)); break;
-    case 0x26: case 0x27: case 0x28: case 0x29: load(f, op - 0x26, kDouble); push(f, kDouble); break;
-    case 0x2A: case 0x2B: case 0x2C: case 0x2D: push(f, load(f, op - 0x2A, Type{Tag::Ref, 0})); break;
+    // locals: the one-byte-index forms, the _n forms, and wide below
+    case 0x15: case 0x16: case 0x17: case 0x18: case 0x19: case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:
+    case 0x84: case 0xA9:
+        local(f, op, p[1], flow);
+        break;
+    case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F: case 0x20: case 0x21: case 0x22: case 0x23:
+    case 0x24: case 0x25: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
+        local(f, uint8_t(0x15 + (op - 0x1A) / 4), (op - 0x1A) % 4, flow);
+        break;
+    case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44:
+    case 0x45: case 0x46: case 0x47: case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E:
+        local(f, uint8_t(0x36 + (op - 0x3B) / 4), (op - 0x3B) % 4, flow);
+        break;
     case 0x2E: arrayElement(f, "I"); push(f, kInt); break;
     case 0x2F: arrayElement(f, "J"); push(f, kLong); break;
     case 0x30: arrayElement(f, "F"); push(f, kFloat); break;
@@ -498,20 +526,6 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
     case 0x33: arrayElement(f, "BZ"); push(f, kInt); break;
     case 0x34: arrayElement(f, "C"); push(f, kInt); break;
     case 0x35: arrayElement(f, "S"); push(f, kInt); break;
-    case 0x36: store(f, p[1], pop(f, kInt)); break;
-    case 0x37: store(f, p[1], pop(f, kLong)); break;
-    case 0x38: store(f, p[1], pop(f, kFloat)); break;
-    case 0x39: store(f, p[1], pop(f, kDouble)); break;
-    case 0x3A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: {  // astore: a reference or a return address
-        const Type t = pop(f);
-        if (!isObjectLike(t) && t.tag != Tag::RetAddr) wrongStack(Type{Tag::Ref, 0}, t);
-        store(f, op == 0x3A ? p[1] : uint32_t(op - 0x4B), t);
-        break;
-    }
-    case 0x3B: case 0x3C: case 0x3D: case 0x3E: store(f, op - 0x3B, pop(f, kInt)); break;
-    case 0x3F: case 0x40: case 0x41: case 0x42: store(f, op - 0x3F, pop(f, kLong)); break;
-    case 0x43: case 0x44: case 0x45: case 0x46: store(f, op - 0x43, pop(f, kFloat)); break;
-    case 0x47: case 0x48: case 0x49: case 0x4A: store(f, op - 0x47, pop(f, kDouble)); break;
     case 0x4F: pop(f, kInt); arrayElement(f, "I"); break;
     case 0x50: pop(f, kLong); arrayElement(f, "J"); break;
     case 0x51: pop(f, kFloat); arrayElement(f, "F"); break;
@@ -558,7 +572,6 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
         pop(f, kInt);
         convert(kLong, kLong);
         break;
-    case 0x84: load(f, p[1], kInt); break;  // iinc
     case 0x85: convert(kInt, kLong); break;
     case 0x86: convert(kInt, kFloat); break;
     case 0x87: convert(kInt, kDouble); break;
@@ -602,14 +615,6 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
         flow.fallsThrough = false;
         flow.isJsr = true;
         branch(op == 0xA8 ? int16_t(u2(p + 1)) : s4(p + 1));
-        break;
-    }
-    case 0xA9: {  // ret
-        const Type t = p[1] < f.locals.size() ? f.locals[p[1]] : kTop;
-        if (t.tag != Tag::RetAddr) fail(pc_, "ret sem endereço de retorno na variável local " + std::to_string(p[1]));
-        flow.fallsThrough = false;
-        flow.isRet = true;
-        flow.retTo = t.data;
         break;
     }
     case 0xAA: case 0xAB: {  // tableswitch, lookupswitch (bounds checked at load)
@@ -682,35 +687,7 @@ Flow Verifier::step(Frame& f, uint32_t pc) {
     case 0xC0: popReference(f); push(f, classType(u2(p + 1))); break;  // checkcast
     case 0xC1: popReference(f); classType(u2(p + 1)); push(f, kInt); break;
     case 0xC2: case 0xC3: popReference(f); break;
-    case 0xC4: {  // wide (forms checked at load)
-        const uint32_t ix = u2(p + 2);
-        switch (p[1]) {
-        case 0x15: push(f, load(f, ix, kInt)); break;
-        case 0x16: load(f, ix, kLong); push(f, kLong); break;
-        case 0x17: push(f, load(f, ix, kFloat)); break;
-        case 0x18: load(f, ix, kDouble); push(f, kDouble); break;
-        case 0x19: push(f, load(f, ix, Type{Tag::Ref, 0})); break;
-        case 0x36: store(f, ix, pop(f, kInt)); break;
-        case 0x37: store(f, ix, pop(f, kLong)); break;
-        case 0x38: store(f, ix, pop(f, kFloat)); break;
-        case 0x39: store(f, ix, pop(f, kDouble)); break;
-        case 0x3A: {
-            const Type t = pop(f);
-            if (!isObjectLike(t) && t.tag != Tag::RetAddr) wrongStack(Type{Tag::Ref, 0}, t);
-            store(f, ix, t);
-            break;
-        }
-        case 0x84: load(f, ix, kInt); break;
-        default: {  // ret
-            const Type t = ix < f.locals.size() ? f.locals[ix] : kTop;
-            if (t.tag != Tag::RetAddr) fail(pc_, "ret sem endereço de retorno na variável local " + std::to_string(ix));
-            flow.fallsThrough = false;
-            flow.isRet = true;
-            flow.retTo = t.data;
-        }
-        }
-        break;
-    }
+    case 0xC4: local(f, p[1], u2(p + 2), flow); break;  // wide (forms checked at load)
     case 0xC5: {  // multianewarray
         const std::string& n = nameOf(classType(u2(p + 1)));
         if (p[3] == 0 || n.size() <= p[3] || std::count(n.begin(), n.end(), '[') < p[3]) fail(pc_, "dimensões inválidas");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -155,7 +156,8 @@ struct VM {
         std::vector<uint8_t> starts;    // kInstructionStart | kJoinPoint marks, per pc
         std::vector<uint8_t> stackMap;  // the StackMap attribute, if any
     };
-    std::vector<std::pair<ClassInfo*, std::vector<PendingMethod>>> pendingVerify;
+    // A deque: loads during verification append while an entry is in use.
+    std::deque<std::pair<ClassInfo*, std::vector<PendingMethod>>> pendingVerify;
     int loadDepth = 0;
     bool verifying = false;
     uint64_t verifyNanos = 0;  // spent verifying so far (for the load benchmark)

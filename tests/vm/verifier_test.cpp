@@ -19,7 +19,7 @@ struct MethodSpec {
     const char* desc;
     uint16_t maxStack, maxLocals;
     std::vector<uint8_t> code;
-    std::vector<uint8_t> stackMap;  // the attribute's body; empty: none
+    std::vector<uint8_t> stackMap = {};  // the attribute's body; empty: none
     bool withStackMap = false;
     bool constructor = false;  // <init> instead of the static f
 };
