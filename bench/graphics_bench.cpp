@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "midp/graphics.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 using namespace zr;
 using Clock = std::chrono::steady_clock;

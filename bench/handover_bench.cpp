@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     bootLogToStderr(true);
 
     VM& vm = *new VM();
-    vm.init(ZR_HANDOVER_CLASSES);
+    vm.init(ZR_HANDOVER_CLASSES, {registerClassLibrary});
     ThreadCtx* ctx = new ThreadCtx(vm.nextThreadId++);
     vm.threads.push_back(ctx);
     vm.mainCtx = ctx;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "midp/midp.h"
 #include "vm/host.h"
 #include "vm/vm.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
         std::vector<double> load, verify;
         for (int r = 0; r < rounds; r++) {
             VM vm;
-            vm.init(dir);
+            vm.init(dir, {registerClassLibrary});
             const auto start = std::chrono::steady_clock::now();
             for (const std::string& n : names) vm.findClass(n);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "midp/midp.h"
 #include "vm/host.h"
 #include "vm/log.h"
 #include "vm/vm.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
     VM& vm = *new VM();  // threads may outlive main; the process ends with it
     if (gcStress) vm.gcStress = true;
-    vm.init(argv[1]);
+    vm.init(argv[1], {registerClassLibrary});
     ThreadCtx* ctx = new ThreadCtx(vm.nextThreadId++);
     vm.threads.push_back(ctx);
     vm.mainCtx = ctx;

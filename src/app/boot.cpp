@@ -12,6 +12,7 @@
 #include "midp/graphics.h"
 #include "midp/midp.h"
 #include "midp/record_store.h"
+#include "natives/game_hooks.h"
 #include "platform/platform.h"
 #include "vm/host.h"
 #include "vm/log.h"
@@ -76,11 +77,22 @@ static int finish(VM& vm, int status) {
     return status;
 }
 
+void installHostServices() {
+    GameHost game{};
+    game.openCloudSave = Platform::openCloudSave;
+    game.checkForUpdates = [](VM*) { Platform::checkForUpdates(); };
+    game.openCheats = Platform::openCheats;
+    game.infiniteSp = Cheats::isInfiniteSp;
+    game.godMode = Cheats::isGodMode;
+    Platform::installHostServices(game);
+}
+
 int runGame(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
     if (argc > 0 && argv[0]) Platform::setExecutablePath(argv[0]);
     installCrashHandlers();
+    installHostServices();
     bootLogOpen("ember_saga.log");
 
     boot_log("%s", kBanner);
@@ -100,7 +112,7 @@ int runGame(int argc, char** argv) {
 
     VM& vm = *new VM();
     boot_log("[Init] Inicializando VM J2ME...\n");
-    vm.init(dataDir);
+    vm.init(dataDir, {registerClassLibrary});
     boot_log("[Init] VM J2ME inicializada!\n");
 
     ThreadCtx* mainCtx = new ThreadCtx(vm.nextThreadId++);

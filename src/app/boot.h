@@ -14,6 +14,11 @@ std::string chooseDataDir(int argc, char** argv);
 void posixSignalHandler(int sig);
 void installCrashHandlers();
 
+// Puts the SDL host and the features behind the VM and the class library
+// (assets, error box, sound, synthesizer, the game-method bridge's rows and
+// cheat switches). Once, before the first VM starts.
+void installHostServices();
+
 // The whole program: boot, frame loop, shutdown. Returns the exit status.
 int runGame(int argc, char** argv);
 

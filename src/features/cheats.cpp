@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/game_access.h"
+#include "natives/game_access.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 namespace zr {
 

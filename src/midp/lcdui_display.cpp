@@ -5,7 +5,7 @@
 
 #include "midp/midp.h"
 #include "natives/natives.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 namespace zr {
 

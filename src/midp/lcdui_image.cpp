@@ -9,7 +9,7 @@
 #include "midp/graphics.h"
 #include "midp/midp.h"
 #include "natives/natives.h"
-#include "platform/platform.h"
+#include "vm/host.h"
 
 namespace zr {
 
@@ -51,8 +51,8 @@ static void Image_createImage_name(VM& vm, Value* args, Value* result) {
     const std::string name = getStrUtf8(nameObj);
     const std::string path = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ? name.substr(1) : name;
     std::vector<uint8_t> bytes;
-    if (!vm.dataDir.empty()) bytes = Platform::readAsset(vm.dataDir + "/" + path);
-    if (bytes.empty()) bytes = Platform::readAsset(path);
+    if (!vm.dataDir.empty()) bytes = host::readAsset(vm.dataDir + "/" + path);
+    if (bytes.empty()) bytes = host::readAsset(path);
     if (bytes.empty()) vm.throwNew("java/io/IOException", "Image not found: " + name);
     // stb_image takes an int length; no real image comes near that size.
     ImageObj* img = bytes.size() > size_t(INT32_MAX) ? nullptr : decodeImageBytes(vm, bytes.data(), int(bytes.size()));

@@ -1,7 +1,7 @@
 // javax.microedition.media: Manager, Player, controls.
 //
-// Sampled sounds (WAV) become SDL_mixer chunks on the mixer's channels;
-// MIDI songs go to the synthesizer, and to SDL_mixer's own music decoder
+// Sampled sounds (WAV) become the sound device's samples on its channels;
+// MIDI songs go to the synthesizer, and to the device's own music decoder
 // when the synthesizer cannot play them. Nothing here fails towards the
 // game: a sound that cannot be loaded or played is logged and stays silent.
 //
@@ -10,14 +10,12 @@
 
 #include "midp/media.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "midp/device.h"
 #include "midp/midi_synth.h"
 #include "midp/midp.h"
 #include "natives/natives.h"
@@ -32,19 +30,15 @@ PlayerObj::~PlayerObj() { freeHandle(); }
 
 void PlayerObj::freeHandle() {
     if (!mixHandle) return;
-    if (isMidi) Mix_FreeMusic(static_cast<Mix_Music*>(mixHandle));
-    else Mix_FreeChunk(static_cast<Mix_Chunk*>(mixHandle));
+    if (isMidi) device().freeMusic(mixHandle);
+    else device().freeSample(mixHandle);
     mixHandle = nullptr;
 }
 
-// SDL_mixer's channel calls must not be made unless its device is open:
-// after Mix_CloseAudio (the host closes it while Java threads may still
-// run) they reach freed channel records.
-static bool mixerOpen() {
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    return Mix_QuerySpec(&freq, &format, &channels) != 0;
-}
+// The device's channel calls must not be made unless it is open: after it
+// closes (the host closes it while Java threads may still run) they would
+// reach freed channel records.
+static bool mixerOpen() { return device().soundOpen(); }
 
 static PlayerObj* playerOf(Object* o) {
     return (o && o->kind == Kind::PlayerObj) ? static_cast<PlayerObj*>(o) : nullptr;
@@ -54,13 +48,6 @@ static PlayerObj* newPlayer(VM& vm, const std::string& contentType) {
     PlayerObj* p = vm.alloc<PlayerObj>(vm.mustClass(kPlayerClass), Kind::PlayerObj);
     p->contentType = contentType;
     return p;
-}
-
-// A read-only SDL stream over the player's bytes, or null when they are
-// too many for one.
-static SDL_RWops* bytesStream(const PlayerObj* p) {
-    if (p->data.size() > size_t(INT_MAX)) return nullptr;
-    return SDL_RWFromConstMem(p->data.data(), int(p->data.size()));
 }
 
 void boundWaveChunks(std::vector<uint8_t>& bytes) {
@@ -118,18 +105,19 @@ static void Player_realize(VM&, Value* args, Value*) {
     if (p->data.empty() || p->mixHandle) return;
     if (looksLikeMidi(p)) {
         p->isMidi = true;
-        Mix_Music* music = Mix_LoadMUS_RW(bytesStream(p), 1);
+        void* music = device().loadMusic(p->data.data(), p->data.size());
         p->mixHandle = music;
         boot_log("[Audio] Carregado MIDI %s (%zu bytes, Mix_LoadMUS=%p)\n", p->contentType.c_str(), p->data.size(),
-                 static_cast<void*>(music));
+                 music);
     } else {
         p->isMidi = false;
         boundWaveChunks(p->data);
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(bytesStream(p), 1);
-        p->mixHandle = chunk;
-        if (!chunk)
+        std::string error;
+        void* sample = device().loadSample(p->data.data(), p->data.size(), error);
+        p->mixHandle = sample;
+        if (!sample)
             boot_log("[Audio] Falha ao carregar WAV %s (%zu bytes): %s\n", p->contentType.c_str(), p->data.size(),
-                     Mix_GetError());
+                     error.c_str());
     }
 }
 
@@ -144,10 +132,10 @@ static void Player_start(VM&, Value* args, Value*) {
     p->state = kPlayerStarted;
     if (p->isMidi) {
         if (!MidiSynth::play(p->data.data(), p->data.size(), p->loopCount) && p->mixHandle && mixerOpen())
-            Mix_PlayMusic(static_cast<Mix_Music*>(p->mixHandle), p->loopCount);
+            device().playMusic(p->mixHandle, p->loopCount);
     } else if (p->mixHandle && mixerOpen()) {
         // Only "forever" repeats a sound effect.
-        Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(p->mixHandle), p->loopCount == -1 ? -1 : 0);
+        device().playSample(p->mixHandle, p->loopCount == -1);
     }
 }
 
@@ -156,9 +144,9 @@ static void Player_stop(VM&, Value* args, Value*) {
     if (!p) return;
     if (p->isMidi) {
         MidiSynth::stop();
-        if (p->mixHandle && mixerOpen()) Mix_HaltMusic();
+        if (p->mixHandle && mixerOpen()) device().haltMusic();
     } else if (p->mixHandle && mixerOpen()) {
-        Mix_HaltChannel(-1);  // every sound effect, not only this one
+        device().haltSamples();  // every sound effect, not only this one
     }
     p->state = kPlayerPrefetched;
 }
@@ -167,7 +155,7 @@ static void Player_close(VM&, Value* args, Value*) {
     PlayerObj* p = playerOf(args[0].ref);
     if (!p) return;
     if (p->isMidi) MidiSynth::stop();
-    else if (p->mixHandle && mixerOpen()) Mix_HaltChannel(-1);
+    else if (p->mixHandle && mixerOpen()) device().haltSamples();
     // A later realize loads the bytes again.
     p->freeHandle();
     p->state = kPlayerClosed;
@@ -205,14 +193,11 @@ static void VolumeControl_setLevel(VM&, Value* args, Value* result) {
     PlayerObj* p = static_cast<VolumeControlObj*>(o)->player;
     if (!p) return;
     p->volume = level;
-    // SDL_mixer's scale is 0..128; it ignores a negative volume and takes
-    // anything above 128 as 128.
-    const int mixVolume = int(std::clamp<int64_t>(int64_t(level) * 128 / 100, -1, 128));
     if (p->isMidi) {
-        if (p->mixHandle && mixerOpen()) Mix_VolumeMusic(mixVolume);
+        if (p->mixHandle && mixerOpen()) device().setMusicVolume(level);
         MidiSynth::setVolume(level);
     } else if (mixerOpen()) {
-        Mix_Volume(-1, mixVolume);
+        device().setSampleVolume(level);
     }
 }
 

@@ -1,5 +1,5 @@
 // javax.microedition.media objects: a Player over media bytes (a WAV chunk
-// or a MIDI song, through SDL_mixer and the synthesizer), and the volume
+// or a MIDI song, through the sound device and the synthesizer), and the volume
 // control of a player.
 #pragma once
 
@@ -28,12 +28,12 @@ struct PlayerObj final : Object {
     int32_t loopCount = 1;
     int32_t state = kPlayerUnrealized;
     int32_t volume = 100;       // 0..100
-    void* mixHandle = nullptr;  // Mix_Music* when isMidi, else Mix_Chunk*; null until realized
+    void* mixHandle = nullptr;  // the device's music when isMidi, else its sample; null until realized
     bool isMidi = false;        // decided at realize
 
     PlayerObj() = default;
     ~PlayerObj();
-    // Frees the SDL_mixer handle, if any.
+    // Frees the device's handle, if any.
     void freeHandle();
 };
 

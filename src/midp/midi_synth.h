@@ -1,9 +1,9 @@
 // The MIDI synthesizer: one General MIDI SoundFont synthesizer for the
-// process (FluidSynth, driven by our own sequencer), playing one song at a
-// time into SDL_mixer's music hook.
+// process (the device's engine, driven by our own sequencer), playing one
+// song at a time into the device's music stream.
 //
-// Threads: the audio callback runs on SDL's audio thread, which holds the
-// mixer device's lock around it. play, stop and shutdown change the song
+// Threads: the audio callback runs on the device's mixing thread, which
+// holds the stream lock around it. play, stop and shutdown change the song
 // only while holding that lock, so the callback never sees a half-changed
 // song. The other calls come from Java threads (under the global lock) and
 // from the main thread (init, shutdown).
@@ -31,10 +31,10 @@ public:
     static bool isPlaying();
     static void shutdown();
 
-    // The SDL_mixer music hook: fills `len` bytes of the mixer's buffer
+    // The music stream's fill callback: fills `len` bytes of the device's buffer
     // (16-bit frames) with the song, or with silence when nothing plays.
     static void audioCallback(void* udata, uint8_t* stream, int len);
-    // Output gain of a volume level (FluidSynth's linear gain).
+    // Output gain of a volume level (a linear gain).
     static float gainForVolume(int volume);
     // The synthesizer's current gain; 0 before init.
     static float currentGain();

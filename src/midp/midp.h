@@ -1,6 +1,6 @@
 // The MIDP profile's shared state: the display with its current
 // displayable, the pending serial callback and the screen Graphics; and the
-// per-file registration of the MIDP natives that VM::registerMidp calls.
+// per-file registration of the MIDP natives.
 // Read and written only under the global lock.
 #pragma once
 
@@ -32,7 +32,12 @@ inline bool displayableCurrent() { return g_display && g_display->current; }
 // MIDP game action of a key code (Canvas.getGameAction); 0 for none.
 int32_t gameActionOf(int32_t keyCode);
 
-// Per-file registration, called in this order by VM::registerMidp.
+// The whole class library: the core natives, then the MIDP ones. Every VM
+// of this project is made with it (VM::init's libraries).
+void registerClassLibrary(VM& vm);
+// The MIDP natives alone, entered by the per-file registrations below in
+// this order; a new VM also starts with no display and nothing pending.
+void registerMidpNatives(VM& vm);
 void registerLcduiGraphics(VM& vm);
 void registerLcduiImage(VM& vm);
 void registerLcduiDisplay(VM& vm);

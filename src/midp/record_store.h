@@ -69,6 +69,12 @@ bool replaceFileAtomically(const std::string& dir, const std::string& fileName, 
 // Files of live processes and every other file stay.
 int removeStaleTemporaries(const std::string& dir);
 
+// The player's storage directory ($XDG_DATA_HOME/ember_saga, else
+// ~/.local/share/ember_saga, else /tmp/ember_saga), made when missing, and
+// the record stores' directory "rms" inside it.
+std::string storageDir();
+std::string rmsDir();
+
 // Writes every open store that changed since it was last written, as its
 // close would, and leaves it open. For a quit that does not wait for the
 // game to close its stores. Call with the global lock held (or with no

@@ -18,13 +18,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "midp/midp.h"
 #include "midp/record_store.h"
 #include "natives/natives.h"
-#include "platform/platform.h"
+#include "midp/device.h"
 #include "vm/log.h"
 
 namespace zr {
@@ -87,6 +89,32 @@ RmsParse parseRecordStore(const uint8_t* data, size_t size, std::vector<Record>&
 }
 
 // ---- names and files
+
+std::string storageDir() {
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    std::string dir;
+    if (xdg && *xdg) dir = std::string(xdg) + "/ember_saga";
+    else if (home && *home) dir = std::string(home) + "/.local/share/ember_saga";
+    else dir = "/tmp/ember_saga";
+    // Saves, settings and tokens live here: the player's alone. Only the
+    // last component is made; failures show up when files are opened.
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+std::string rmsDir() {
+    // The directories above the storage directory (XDG_DATA_HOME's chain)
+    // are made as any program makes them; the storage and save directories
+    // themselves belong to the player alone.
+    std::string storage = storageDir();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(storage).parent_path(), ec);
+    storage = storageDir();
+    const std::string dir = storage + "/rms";
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
 
 std::string recordStoreFileName(const std::string& storeName) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -267,7 +295,7 @@ int removeStaleTemporaries(const std::string& dir) {
 static void RecordStore_openRecordStore(VM& vm, Value* args, Value* result) {
     const std::string name = storeName(vm, args[0].ref);
     const bool create = args[1].i != 0;
-    const std::string path = Platform::getRmsDir(&vm) + "/" + recordStoreFileName(name);
+    const std::string path = rmsDir() + "/" + recordStoreFileName(name);
 
     std::vector<Record> records;
     std::vector<uint8_t> bytes;
@@ -342,14 +370,14 @@ static void RecordStore_getNumRecords(VM& vm, Value* args, Value* result) {
 // reason in `error`) when the file could not be replaced.
 static bool writeStore(VM& vm, RecordStoreObj* rs, std::string& error) {
     const std::vector<uint8_t> image = encodeRecordStore(std::span<const Record>(rs->records).subspan(1));
-    if (replaceFileAtomically(Platform::getRmsDir(&vm), recordStoreFileName(rs->name), image, error)) {
+    if (replaceFileAtomically(rmsDir(), recordStoreFileName(rs->name), image, error)) {
         rs->dirty = false;
         return true;
     }
     boot_log("[RMS] Falha ao gravar o record store '%s': %s\n", rs->name.c_str(), error.c_str());
     // The game gets its exception and the old save stays whole; the player
     // learns that this save did not reach the disk.
-    Platform::showSaveFailedMessage();
+    device().saveFailed();
     return false;
 }
 
@@ -377,7 +405,7 @@ int flushOpenRecordStores(VM& vm) {
 }
 
 void settleReplacedRecordStores(VM& vm, const std::vector<std::string>& fileNames) {
-    const std::string dir = Platform::getRmsDir(&vm);
+    const std::string dir = rmsDir();
     vm.heap.forEach([&](Object* o) {
         if (o->kind != Kind::RecordStoreObj) return;
         auto* rs = static_cast<RecordStoreObj*>(o);
@@ -400,7 +428,7 @@ void settleReplacedRecordStores(VM& vm, const std::vector<std::string>& fileName
 
 static void RecordStore_deleteRecordStore(VM& vm, Value* args, Value*) {
     const std::string name = storeName(vm, args[0].ref);
-    const std::string path = Platform::getRmsDir(&vm) + "/" + recordStoreFileName(name);
+    const std::string path = rmsDir() + "/" + recordStoreFileName(name);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
         // A save that is still there would be read again by the next open.
         const std::string error = errnoText(errno);

@@ -14,12 +14,70 @@
 
 #include <cstdint>
 
-#include "features/cheats.h"
+#include "natives/game_access.h"
 #include "natives/natives.h"
-#include "platform/game_access.h"
-#include "platform/platform.h"
 
 namespace zr {
+
+// ---- the host behind the bridge
+
+namespace {
+
+void runAtOnce(VM* vm, void (*action)(VM*)) { action(vm); }
+void noAction(VM*) {}
+std::string noLanguageName() { return ""; }
+bool yes() { return true; }
+bool no() { return false; }
+int thirty() { return 30; }
+int zero() { return 0; }
+
+constexpr GameHost kWindowless = {
+    .runOnMainThread = runAtOnce,
+    .nextLanguage = noAction,
+    .prevLanguage = noAction,
+    .toggleFps = noAction,
+    .nextAspect = noAction,
+    .prevAspect = noAction,
+    .openCloudSave = noAction,
+    .checkForUpdates = noAction,
+    .openCheats = noAction,
+    .languageName = noLanguageName,
+    .portuguese = yes,
+    .targetFps = thirty,
+    .aspectMode = zero,
+    .infiniteSp = no,
+    .godMode = no,
+};
+
+GameHost s_host = kWindowless;
+
+template <class F>
+void keep(F& member, F given) {
+    if (given) member = given;
+}
+
+}  // namespace
+
+void installGameHost(const GameHost& h) {
+    s_host = kWindowless;
+    keep(s_host.runOnMainThread, h.runOnMainThread);
+    keep(s_host.nextLanguage, h.nextLanguage);
+    keep(s_host.prevLanguage, h.prevLanguage);
+    keep(s_host.toggleFps, h.toggleFps);
+    keep(s_host.nextAspect, h.nextAspect);
+    keep(s_host.prevAspect, h.prevAspect);
+    keep(s_host.openCloudSave, h.openCloudSave);
+    keep(s_host.checkForUpdates, h.checkForUpdates);
+    keep(s_host.openCheats, h.openCheats);
+    keep(s_host.languageName, h.languageName);
+    keep(s_host.portuguese, h.portuguese);
+    keep(s_host.targetFps, h.targetFps);
+    keep(s_host.aspectMode, h.aspectMode);
+    keep(s_host.infiniteSp, h.infiniteSp);
+    keep(s_host.godMode, h.godMode);
+}
+
+const GameHost& gameHost() { return s_host; }
 
 namespace {
 
@@ -45,19 +103,16 @@ bool isRightKey(int32_t action, int32_t key) { return key == 54 || action == 5 |
 // on-screen message, which the main thread uses without the global lock:
 // a key that reaches this screen on a game thread only asks for the change,
 // and the main thread makes it at its next frame.
-void onMain(VM& vm, void (*action)(VM*)) {
-    VM* target = &vm;
-    Platform::runOnMainThread(target, [target, action] { action(target); });
-}
+void onMain(VM& vm, void (*action)(VM*)) { s_host.runOnMainThread(&vm, action); }
 
 void selectHostRow(VM& vm, int32_t row) {
     switch (row) {
-    case kRowLanguage: onMain(vm, Platform::nextLanguage); break;
-    case kRowFps: onMain(vm, [](VM*) { Platform::toggleFps(); }); break;
-    case kRowAspect: onMain(vm, Platform::nextAspect); break;
-    case kRowCloud: onMain(vm, Platform::openCloudSave); break;
-    case kRowUpdate: onMain(vm, [](VM*) { Platform::checkForUpdates(); }); break;
-    case kRowCheats: onMain(vm, Platform::openCheats); break;
+    case kRowLanguage: onMain(vm, s_host.nextLanguage); break;
+    case kRowFps: onMain(vm, s_host.toggleFps); break;
+    case kRowAspect: onMain(vm, s_host.nextAspect); break;
+    case kRowCloud: onMain(vm, s_host.openCloudSave); break;
+    case kRowUpdate: onMain(vm, s_host.checkForUpdates); break;
+    case kRowCheats: onMain(vm, s_host.openCheats); break;
     default: break;
     }
 }
@@ -137,8 +192,8 @@ void changeOption(VM& vm, Object* self, int32_t sel, bool left) {
     case 4:
         if (Value* v = gameStatic(vm, cj, "d:Z")) v->i = v->i ? 0 : 1;
         break;
-    case kRowLanguage: onMain(vm, left ? Platform::prevLanguage : Platform::nextLanguage); break;
-    case kRowAspect: onMain(vm, left ? Platform::prevAspect : Platform::nextAspect); break;
+    case kRowLanguage: onMain(vm, left ? s_host.prevLanguage : s_host.nextLanguage); break;
+    case kRowAspect: onMain(vm, left ? s_host.prevAspect : s_host.nextAspect); break;
     case kRowFps:
     case kRowCloud:
     case kRowUpdate:
@@ -241,7 +296,7 @@ void player_changeSp_native(VM& vm, Value* args, Value*) {
     ClassInfo* b = gameClass(vm, "b");
     Value* cur = gameField(vm, self, b, "b:I");
     Value* max = gameField(vm, self, b, "e:I");
-    if (b && cur && max) cur->i = Cheats::isInfiniteSp() ? max->i : clampedAdd(cur->i, args[1].i, max->i);
+    if (b && cur && max) cur->i = s_host.infiniteSp() ? max->i : clampedAdd(cur->i, args[1].i, max->i);
     raiseHudFlag(vm, "e:Z");
 }
 
@@ -257,7 +312,7 @@ void player_takeDamage_native(VM& vm, Value* args, Value*) {
         raiseHudFlag(vm, "d:Z");
         return;
     }
-    const bool god = Cheats::isGodMode();
+    const bool god = s_host.godMode();
     cur->i = god ? max->i : clampedAdd(cur->i, args[1].i, max->i);
     raiseHudFlag(vm, "d:Z");
     if (god || cur->i != 0) return;

@@ -8,9 +8,41 @@
 // game code they call pass through.
 #pragma once
 
+#include <string>
+
 #include "vm/vm.h"
 
 namespace zr {
+
+// What the bridge needs from the host that runs the game. The player's host
+// installs it before the first VM starts; members left null keep the
+// defaults of a host without a window: the host rows do nothing, the rows
+// show Portuguese texts at 30 frames a second in automatic aspect, and the
+// player's hooks obey no cheat.
+struct GameHost {
+    // Runs `action` for `vm` on the host's main thread (at the start of
+    // the host's frame loop); by default at once.
+    void (*runOnMainThread)(VM* vm, void (*action)(VM*));
+    // The host rows' actions, run on the main thread.
+    void (*nextLanguage)(VM* vm);
+    void (*prevLanguage)(VM* vm);
+    void (*toggleFps)(VM* vm);
+    void (*nextAspect)(VM* vm);
+    void (*prevAspect)(VM* vm);
+    void (*openCloudSave)(VM* vm);
+    void (*checkForUpdates)(VM* vm);
+    void (*openCheats)(VM* vm);
+    // What the rows show.
+    std::string (*languageName)();
+    bool (*portuguese)();
+    int (*targetFps)();
+    int (*aspectMode)();
+    // The switches the player's SP and HP hooks obey.
+    bool (*infiniteSp)();
+    bool (*godMode)();
+};
+void installGameHost(const GameHost& host);
+const GameHost& gameHost();
 
 // Options screen (game_hooks.cpp)
 void l_init_native(VM& vm, Value* args, Value* result);

@@ -7,10 +7,8 @@
 
 #include "midp/graphics.h"
 #include "natives/game_hooks.h"
-#include "platform/framebuffer.h"
-#include "platform/game_access.h"
-#include "platform/localization.h"
-#include "platform/platform.h"
+#include "midp/framebuffer.h"
+#include "natives/game_access.h"
 
 namespace zr {
 
@@ -172,7 +170,7 @@ void l_draw_native(VM& vm, Value* args, Value*) {
         text.value(cx + 49, cy - 34, text.text(v->i + 32));
     }
 
-    const bool pt = isPortuguese();
+    const bool pt = gameHost().portuguese();
     struct HostRow {
         int row;
         int dy;
@@ -180,9 +178,9 @@ void l_draw_native(VM& vm, Value* args, Value*) {
         std::string value;
     };
     const HostRow rows[] = {
-        {kRowLanguage, 2, pt ? "Idioma" : "Language", Platform::getLanguageDisplayName()},
-        {kRowFps, 20, "FPS", Platform::getTargetFps() == 15 ? "15" : "30"},
-        {kRowAspect, 38, pt ? "Tela" : "Aspect", aspectName(Platform::getAspectMode())},
+        {kRowLanguage, 2, pt ? "Idioma" : "Language", gameHost().languageName()},
+        {kRowFps, 20, "FPS", gameHost().targetFps() == 15 ? "15" : "30"},
+        {kRowAspect, 38, pt ? "Tela" : "Aspect", aspectName(gameHost().aspectMode())},
         {kRowCloud, 56, pt ? "Nuvem" : "Cloud", "Google"},
         {kRowUpdate, 74, pt ? "Atualizar" : "Update", pt ? "Checar" : "Check"},
         {kRowCheats, 92, "Cheats", pt ? "Abrir" : "Open"},

@@ -1,6 +1,6 @@
 // The core class library: natives of java.lang, java.util and java.io, and
 // the helpers they share. Each source file ends in its table of
-// key → function; VM::registerNatives enters them all.
+// key → function; registerCoreNatives enters them all.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,9 @@ void registerTable(VM& vm, const NativeEntry (&table)[N]) {
     for (const NativeEntry& e : table) vm.natives[e.key] = e.fn;
 }
 
-// Per-file registration, called in this order by VM::registerNatives.
+// java.lang, java.util, java.io and the game-method bridge, entered by the
+// per-file registrations below in this order.
+void registerCoreNatives(VM& vm);
 void registerJavaLangObject(VM& vm);
 void registerJavaLangString(VM& vm);
 void registerJavaLangSystem(VM& vm);

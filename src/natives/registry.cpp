@@ -2,15 +2,15 @@
 
 namespace zr {
 
-void VM::registerNatives() {
-    registerJavaLangObject(*this);
-    registerJavaLangString(*this);
-    registerJavaLangSystem(*this);
-    registerJavaLangFloat(*this);
-    registerJavaLangThread(*this);
-    registerJavaUtil(*this);
-    registerJavaIo(*this);
-    registerGameHooks(*this);
+void registerCoreNatives(VM& vm) {
+    registerJavaLangObject(vm);
+    registerJavaLangString(vm);
+    registerJavaLangSystem(vm);
+    registerJavaLangFloat(vm);
+    registerJavaLangThread(vm);
+    registerJavaUtil(vm);
+    registerJavaIo(vm);
+    registerGameHooks(vm);
 }
 
 }  // namespace zr

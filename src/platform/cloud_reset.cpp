@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "features/cloud_internal.h"
-#include "platform/game_access.h"
+#include "natives/game_access.h"
 #include "platform/host_internal.h"
 #include "vm/vm.h"
 

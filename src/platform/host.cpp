@@ -1,35 +1,40 @@
-// The VM's view of the host (vm/host.h), on SDL.
+// The player's host behind the VM's (vm/host.h): the asset search of the
+// data directories and SDL's message box for fatal errors.
 
 #include <SDL.h>
 
+#include "natives/game_hooks.h"
+#include "platform/host_internal.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "vm/host.h"
 
-namespace zr::host {
+namespace zr {
 
-static bool s_fatalBox = true;
-
-uint64_t threadId() { return SDL_ThreadID(); }
-
-void delayMs(uint32_t ms) { SDL_Delay(ms); }
-
-bool startThread(const char* name, size_t stackSize, int (*fn)(void*), void* arg, std::string& error) {
-    SDL_Thread* t = SDL_CreateThreadWithStackSize(fn, name, stackSize, arg);
-    if (!t) t = SDL_CreateThread(fn, name, arg);
-    if (!t) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_DetachThread(t);
-    return true;
+static void sdlFatalMessageBox(const char* title, const char* message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr);
 }
 
-std::vector<uint8_t> readAsset(const std::string& name) { return Platform::readAsset(name); }
+void Platform::installHostServices(GameHost game) {
+    host::Services services;
+    services.readAsset = Platform::readAsset;
+    services.fatalMessageBox = sdlFatalMessageBox;
+    host::install(services);
+    installSdlDevice();
 
-void fatalMessageBox(const char* title, const char* message) {
-    if (s_fatalBox) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr);
+    game.runOnMainThread = [](VM* vm, void (*action)(VM*)) {
+        Platform::runOnMainThread(vm, [vm, action] { action(vm); });
+    };
+    game.nextLanguage = Platform::nextLanguage;
+    game.prevLanguage = Platform::prevLanguage;
+    game.toggleFps = [](VM*) { Platform::toggleFps(); };
+    game.nextAspect = Platform::nextAspect;
+    game.prevAspect = Platform::prevAspect;
+    game.languageName = [] { return Platform::getLanguageDisplayName(); };
+    game.portuguese = isPortuguese;
+    game.targetFps = Platform::getTargetFps;
+    game.aspectMode = Platform::getAspectMode;
+    installGameHost(game);
 }
 
-void setFatalMessageBoxEnabled(bool enabled) { s_fatalBox = enabled; }
-
-}  // namespace zr::host
+}  // namespace zr

@@ -10,12 +10,20 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zr {
 
 struct VM;
+class SynthEngine;
+
+// ---- the class library's device (audio_device.cpp, fluid_synth.cpp)
+// SDL_mixer for the sound device, FluidSynth for the synthesizer, the OSD
+// for a failed save.
+void installSdlDevice();
+std::unique_ptr<SynthEngine> newFluidSynthEngine(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
 
 // ---- window, renderer and framebuffer texture (window.cpp)
 extern SDL_Renderer* s_renderer;

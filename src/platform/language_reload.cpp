@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_access.h"
+#include "natives/game_access.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "vm/vm.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 
 namespace zr {

@@ -13,6 +13,7 @@
 
 #include "platform/host_internal.h"
 #include "platform/platform.h"
+#include "vm/host.h"
 #include "vm/vm.h"
 
 namespace zr {
@@ -26,13 +27,13 @@ struct Task {
 
 std::mutex s_tasksMutex;
 std::deque<Task> s_tasks;
-SDL_threadID s_mainThread = 0;  // 0 while no host runs
+uint64_t s_mainThread = 0;  // 0 while no host runs
 
 }  // namespace
 
-void Platform::setMainThread(bool running) { s_mainThread = running ? SDL_ThreadID() : 0; }
+void Platform::setMainThread(bool running) { s_mainThread = running ? host::threadId() : 0; }
 
-bool Platform::onMainThread() { return s_mainThread == 0 || SDL_ThreadID() == s_mainThread; }
+bool Platform::onMainThread() { return s_mainThread == 0 || host::threadId() == s_mainThread; }
 
 void Platform::runOnMainThread(VM* vm, std::function<void()> task) {
     if (onMainThread()) {

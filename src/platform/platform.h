@@ -13,6 +13,7 @@ struct SDL_Renderer;
 namespace zr {
 
 struct VM;
+struct GameHost;
 
 class Platform {
 public:
@@ -25,6 +26,12 @@ public:
     // Sleeps out the rest of the frame period (15 or 30 frames a second).
     static void framePacerWait();
     static void shutdown();
+    // Puts this host behind the VM and the class library: the asset
+    // search, the error box, SDL_mixer, FluidSynth, the save-failed message
+    // and the options screen's rows of the game-method bridge. `game`
+    // carries what the features add there (their dialogs, the cheat
+    // switches). Once, before the first VM starts.
+    static void installHostServices(GameHost game);
     // Handles pending events; false when the program is to quit.
     static bool pollEvents(VM& vm);
     static void updateViewport(VM& vm);

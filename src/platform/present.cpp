@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"

@@ -1,14 +1,15 @@
 // Storage locations and the asset reader through which every data file of
 // the game and every host asset is read.
 
-#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "midp/record_store.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "vm/host.h"
 
 namespace zr {
 
@@ -17,58 +18,11 @@ static std::string s_executablePath;
 void Platform::setExecutablePath(const std::string& path) { s_executablePath = path; }
 std::string Platform::getExecutablePath() { return s_executablePath; }
 
-std::string Platform::getStorageDir() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    const char* home = getenv("HOME");
-    std::string dir;
-    if (xdg && *xdg) dir = std::string(xdg) + "/ember_saga";
-    else if (home && *home) dir = std::string(home) + "/.local/share/ember_saga";
-    else dir = "/tmp/ember_saga";
-    // Saves, settings and tokens live here: the player's alone. Only the
-    // last component is made; failures show up when files are opened.
-    mkdir(dir.c_str(), 0700);
-    return dir;
-}
+std::string Platform::getStorageDir() { return storageDir(); }
 
-std::string Platform::getRmsDir(VM*) {
-    // The directories above the storage directory (XDG_DATA_HOME's chain)
-    // are made as any program makes them; the storage and save directories
-    // themselves belong to the player alone.
-    std::string storage = getStorageDir();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(storage).parent_path(), ec);
-    storage = getStorageDir();
-    const std::string dir = storage + "/rms";
-    mkdir(dir.c_str(), 0700);
-    return dir;
-}
+std::string Platform::getRmsDir(VM*) { return rmsDir(); }
 
 namespace {
-
-// Opens a regular file (a directory of the same name is no asset).
-SDL_RWops* openFile(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    return SDL_RWFromFile(path.c_str(), "rb");
-}
-
-// Reads an opened file whole and closes it; empty when its size is below 1.
-std::vector<uint8_t> readAll(SDL_RWops* rw) {
-    std::vector<uint8_t> out;
-    Sint64 size = SDL_RWsize(rw);
-    if (size >= 1) {
-        out.resize(size_t(size));
-        size_t got = 0;
-        while (got < out.size()) {
-            size_t n = SDL_RWread(rw, out.data() + got, 1, out.size() - got);
-            if (n == 0) break;
-            got += n;
-        }
-        out.resize(got);
-    }
-    SDL_RWclose(rw);
-    return out;
-}
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
@@ -91,8 +45,8 @@ std::vector<uint8_t> Platform::readAsset(const std::string& name) {
         std::string langDir = (s_currentLanguage == "pt" || s_currentLanguage == "pt_br") ? "pt_br" : s_currentLanguage;
         std::string langPath = "lang/" + langDir + "/" + rel;
         for (const std::string& candidate : {langPath, "assets/" + langPath, "../assets/" + langPath}) {
-            if (SDL_RWops* rw = openFile(candidate)) {
-                std::vector<uint8_t> bytes = readAll(rw);
+            std::vector<uint8_t> bytes;
+            if (host::readFile(candidate, bytes)) {
                 if (!bytes.empty()) return bytes;
                 break;
             }
@@ -108,9 +62,10 @@ std::vector<uint8_t> Platform::readAsset(const std::string& name) {
     // only once the usual search, which reads "/a/b" as "a/b" under the
     // working directory, has found nothing.
     if (name[0] == '/') candidates.push_back(name);
+    std::vector<uint8_t> bytes;
     for (const std::string& candidate : candidates)
-        if (SDL_RWops* rw = openFile(candidate)) return readAll(rw);
-    return {};
+        if (host::readFile(candidate, bytes)) break;
+    return bytes;
 }
 
 }  // namespace zr

@@ -9,8 +9,8 @@
 
 #include "midp/graphics.h"
 #include "midp/midp.h"
-#include "platform/framebuffer.h"
-#include "platform/game_access.h"
+#include "midp/framebuffer.h"
+#include "natives/game_access.h"
 #include "platform/host_internal.h"
 #include "platform/vm_fields.h"
 #include "vm/vm.h"

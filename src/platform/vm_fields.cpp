@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/game_access.h"
+#include "natives/game_access.h"
 #include "vm/vm.h"
 
 namespace zr {

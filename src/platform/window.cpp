@@ -12,7 +12,7 @@
 #include "features/updater.h"
 #include "midp/midi_synth.h"
 #include "midp/record_store.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -21,10 +21,6 @@
 #include "vm/vm.h"
 
 namespace zr {
-
-uint32_t g_screenBuffer[kScreenBufferPixels];
-int g_screenWidth = 240;
-int g_screenHeight = 320;
 
 SDL_Renderer* s_renderer = nullptr;
 SDL_Texture* s_screenTexture = nullptr;

@@ -18,6 +18,9 @@ struct ClassInfo;
 struct Method;
 
 using NativeFn = void (*)(VM& vm, Value* args, Value* result);
+// Enters a library's natives into vm.natives (and resets any per-VM state
+// the library keeps).
+using NativeLibrary = void (*)(VM& vm);
 
 struct ExcEntry {
     uint16_t startPc = 0;

@@ -157,7 +157,7 @@ uint32_t slotsOfDesc(const std::string& desc, uint32_t& argSlots) {
     return 1;
 }
 
-void VM::init(const std::string& dir) {
+void VM::init(const std::string& dir, std::initializer_list<NativeLibrary> libraries) {
     dataDir = dir;
 
     for (const BuiltinRow& row : kBuiltin) {
@@ -219,8 +219,7 @@ void VM::init(const std::string& dir) {
         }
     }
 
-    registerNatives();
-    registerMidp();
+    for (NativeLibrary library : libraries) library(*this);
 }
 
 ClassInfo* VM::findClass(const std::string& name) {

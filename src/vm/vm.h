@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -203,7 +204,11 @@ struct VM {
     ClassObj* classObjOf(ClassInfo* cls);
 
     // ---- class registry (classloader.cpp)
-    void init(const std::string& dataDir);
+    // Builds the built-in classes, reads the manifest, then lets each
+    // library enter its natives, in order. The VM knows no library itself:
+    // whoever creates it names them (the class library's
+    // registerClassLibrary for every program of this project).
+    void init(const std::string& dataDir, std::initializer_list<NativeLibrary> libraries);
     ClassInfo* findClass(const std::string& name);
     ClassInfo* mustClass(const std::string& name);
     Method* findMethod(ClassInfo* cls, const std::string& key);
@@ -218,10 +223,6 @@ struct VM {
     ClassInfo* readClass(const std::string& name, const std::vector<uint8_t>& bytes);
     void verifyPending();
     void abandonPending();
-
-    // ---- natives (natives/registry.cpp, midp/registry.cpp)
-    void registerNatives();
-    void registerMidp();
 
     // ---- interpreter (interp.cpp)
     void invoke(Method* m, Value* args, Value* result);

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/boot.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "support/files.h"
 

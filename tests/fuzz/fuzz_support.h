@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "midp/midp.h"
 #include "vm/host.h"
 #include "vm/vm.h"
 
@@ -29,7 +30,7 @@ inline VM& freshVm(long every = 500) {
         host::setFatalMessageBoxEnabled(false);
         g_fatalHook = throwFatal;
         vm = std::make_unique<VM>();
-        vm->init("");
+        vm->init("", {registerClassLibrary});
     }
     return *vm;
 }

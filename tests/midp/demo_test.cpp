@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "midp/midp_support.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 using namespace zr;
 using namespace zr::test;

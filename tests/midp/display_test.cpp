@@ -8,7 +8,7 @@
 #include <set>
 
 #include "midp/midp_support.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 using namespace zr;
 using namespace zr::test;

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "midp/midp_support.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 
 using namespace zr;
 using namespace zr::test;

@@ -9,7 +9,7 @@
 #include "midp/graphics.h"
 #include "platform/bridge_fixture.h"
 #include "platform/dialogs.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/platform.h"
 
 using namespace zr;

@@ -6,7 +6,7 @@
 // presses the rows.
 
 #include "platform/bridge_fixture.h"
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/platform.h"
 
 using namespace zr;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "natives/natives.h"
 #include "support/test_vm.h"
 
 using namespace zr;
@@ -15,7 +16,7 @@ using namespace zr::test;
 
 namespace {
 
-// Every key registerNatives must enter besides the game-method hooks.
+// Every key registerCoreNatives must enter besides the game-method hooks.
 const char* const kCoreKeys[] = {
     // java/lang/Object
     "java/lang/Object.<init>:()V",
@@ -233,7 +234,7 @@ TEST(NativeRegistry, CoreKeySetIsExactlyTheLibrary) {
     ASSERT_EQ(expected.size(), 174u);
 
     VM vm;  // registration alone, without the built-in classes or the MIDP keys
-    vm.registerNatives();
+    registerCoreNatives(vm);
     std::set<std::string> core;
     for (const auto& [key, fn] : vm.natives) {
         EXPECT_NE(fn, nullptr) << key;
@@ -249,7 +250,7 @@ TEST(NativeRegistry, CoreKeySetIsExactlyTheLibrary) {
 
 TEST(NativeRegistry, SharedFunctions) {
     VM vm;
-    vm.registerNatives();
+    registerCoreNatives(vm);
     auto fn = [&](const char* key) { return vm.natives.at(key); };
     EXPECT_EQ(fn("java/lang/Object.notify:()V"), fn("java/lang/Object.notifyAll:()V"));
     for (const char* m : {"write:(I)V", "write:([B)V", "write:([BII)V"})

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/framebuffer.h"
+#include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 
 using namespace zr;

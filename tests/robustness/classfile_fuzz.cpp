@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "midp/midp.h"
 #include "vm/host.h"
 #include "vm/vm.h"
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < cases; i++) {
         if (i % 200 == 0) {
             vm = std::make_unique<VM>();
-            vm->init(dir);
+            vm->init(dir, {registerClassLibrary});
         }
         const auto& [name, original] = corpus[size_t(i) % corpus.size()];
         std::vector<uint8_t> bytes = original;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "midp/midp.h"
 #include "vm/host.h"
 
 namespace zr::test {
@@ -13,7 +14,7 @@ static void throwFatal(const std::string& msg) { throw FatalError(msg); }
 TestVM::TestVM(const std::string& classDir) {
     g_fatalHook = throwFatal;
     host::setFatalMessageBoxEnabled(false);
-    vm.init(classDir);
+    vm.init(classDir, {registerClassLibrary});
     ctx = new ThreadCtx(vm.nextThreadId++);
     vm.threads.push_back(ctx);
     vm.mainCtx = ctx;

@@ -1,6 +1,6 @@
 // The game's framebuffer: 0xAARRGGBB pixels, 320 rows of g_screenWidth
 // pixels (240 portrait or 568 widescreen), stride g_screenWidth. Written by
-// the screen Graphics under the global lock, read by Platform::present.
+// the screen Graphics under the global lock, read by the host when it presents a frame.
 #pragma once
 
 #include <cstdint>

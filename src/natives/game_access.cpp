@@ -1,6 +1,6 @@
 // Field and method access to the game's classes by member key.
 
-#include "platform/game_access.h"
+#include "natives/game_access.h"
 
 #include <string>
 
