@@ -87,6 +87,40 @@ void installHostServices() {
     Platform::installHostServices(game);
 }
 
+// One frame of the game on the main thread: the pending serial callback,
+// then the current screen's paint, each followed by the cheats'
+// enforcement.
+static void runFrame(VM& vm) {
+    GilScope lock(vm);
+    if (Object* runnable = g_serialRunnable) {
+        // Cleared first: a callback that queues another runs next frame.
+        g_serialRunnable = nullptr;
+        try {
+            Value res{};
+            vm.invokeVirtual(runnable, "run:()V", nullptr, 0, &res);
+        } catch (JavaThrow& e) {
+            boot_log("[serialRunnable] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
+            vm.dumpStackTrace();
+        }
+    }
+    Cheats::update(vm);
+    if (g_display && g_display->current) {
+        g_screenGraphics->resetClip();
+        g_screenGraphics->translateX = 0;
+        g_screenGraphics->translateY = 0;
+        try {
+            Value arg;
+            arg.ref = g_screenGraphics;
+            Value res{};
+            vm.invokeVirtual(g_display->current, "paint:(Ljavax/microedition/lcdui/Graphics;)V", &arg, 1, &res);
+        } catch (JavaThrow& e) {
+            boot_log("[paint] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
+            vm.dumpStackTrace();
+        }
+    }
+    Cheats::update(vm);
+}
+
 int runGame(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
@@ -163,37 +197,7 @@ int runGame(int argc, char** argv) {
     boot_log("[Game] Loop principal iniciado. Bom jogo!\n");
 
     while (Platform::pollEvents(vm)) {
-        vm.gilLock();
-        tctx = mainCtx;
-        if (Object* runnable = g_serialRunnable) {
-            // Cleared first: a callback that queues another runs next frame.
-            g_serialRunnable = nullptr;
-            try {
-                Value res{};
-                vm.invokeVirtual(runnable, "run:()V", nullptr, 0, &res);
-            } catch (JavaThrow& e) {
-                boot_log("[serialRunnable] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
-                vm.dumpStackTrace();
-            }
-        }
-        Cheats::update(vm);
-        if (g_display && g_display->current) {
-            g_screenGraphics->resetClip();
-            g_screenGraphics->translateX = 0;
-            g_screenGraphics->translateY = 0;
-            try {
-                Value arg;
-                arg.ref = g_screenGraphics;
-                Value res{};
-                vm.invokeVirtual(g_display->current, "paint:(Ljavax/microedition/lcdui/Graphics;)V", &arg, 1, &res);
-            } catch (JavaThrow& e) {
-                boot_log("[paint] Exceção: %s\n", describeThrowable(vm, e.obj).c_str());
-                vm.dumpStackTrace();
-            }
-        }
-        Cheats::update(vm);
-        tctx = nullptr;
-        vm.gilUnlock();
+        runFrame(vm);
         Platform::present();
         Platform::framePacerWait();
     }
@@ -201,11 +205,10 @@ int runGame(int argc, char** argv) {
     boot_log("[Game] Encerrando graciosamente...\n");
     // Record stores reach their files when the game closes them; one still
     // open with changes at quit is written here rather than lost.
-    vm.gilLock();
-    tctx = mainCtx;
-    flushOpenRecordStores(vm);
-    tctx = nullptr;
-    vm.gilUnlock();
+    {
+        GilScope lock(vm);
+        flushOpenRecordStores(vm);
+    }
     Platform::shutdown();
     return finish(vm, 0);
 }

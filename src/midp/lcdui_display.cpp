@@ -3,9 +3,10 @@
 // actions. Painting and key delivery are driven by the frame loop and the
 // input layer, so repaint requests and the canvas defaults do nothing.
 
+#include "midp/framebuffer.h"
+#include "midp/keys.h"
 #include "midp/midp.h"
 #include "natives/natives.h"
-#include "midp/framebuffer.h"
 
 namespace zr {
 
@@ -35,16 +36,15 @@ static void Displayable_getHeight(VM&, Value*, Value* result) { result->i = g_sc
 static void Canvas_nothing(VM&, Value*, Value*) {}
 
 // MIDP game actions.
-enum GameAction : int32_t { kUp = 1, kLeft = 2, kRight = 5, kDown = 6, kFire = 8 };
 
 int32_t gameActionOf(int32_t keyCode) {
     switch (keyCode) {
-    case -1: case '2': return kUp;
-    case -2: case '8': return kDown;
-    case -3: case '4': return kLeft;
-    case -4: case '6': return kRight;
-    case -5: case '5': return kFire;
-    default: return 0;
+    case kKeyUp: case kKeyNum2: return kActionUp;
+    case kKeyDown: case kKeyNum8: return kActionDown;
+    case kKeyLeft: case kKeyNum4: return kActionLeft;
+    case kKeyRight: case kKeyNum6: return kActionRight;
+    case kKeyFire: case kKeyNum5: return kActionFire;
+    default: return kActionNone;
     }
 }
 

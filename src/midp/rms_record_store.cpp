@@ -395,7 +395,7 @@ static void RecordStore_closeRecordStore(VM& vm, Value* args, Value*) {
 
 int flushOpenRecordStores(VM& vm) {
     int failed = 0;
-    vm.heap.forEach([&](Object* o) {
+    vm.forEachObject([&](Object* o) {
         if (o->kind != Kind::RecordStoreObj) return;
         auto* rs = static_cast<RecordStoreObj*>(o);
         std::string error;
@@ -406,7 +406,7 @@ int flushOpenRecordStores(VM& vm) {
 
 void settleReplacedRecordStores(VM& vm, const std::vector<std::string>& fileNames) {
     const std::string dir = rmsDir();
-    vm.heap.forEach([&](Object* o) {
+    vm.forEachObject([&](Object* o) {
         if (o->kind != Kind::RecordStoreObj) return;
         auto* rs = static_cast<RecordStoreObj*>(o);
         const std::string file = recordStoreFileName(rs->name);

@@ -33,7 +33,7 @@ Value* gameStatic(VM& vm, ClassInfo* cls, const char* key, bool init) {
     if (!f || !f->isStatic) return nullptr;
     // An inherited static lives in the class that declares it.
     ClassInfo* owner = f->owner ? f->owner : cls;
-    if (init && owner->initState != 2) vm.initClass(owner);
+    if (init && owner->initState != kClassInitialised) vm.initClass(owner);
     return staticAt(owner, int32_t(f->slot));
 }
 
@@ -65,7 +65,7 @@ bool callStatic(VM& vm, ClassInfo* cls, const char* key, std::initializer_list<V
     if (!cls) return false;
     Method* m = vm.findMethod(cls, key);
     if (!m || !m->isStatic) return false;
-    if (m->owner->initState != 2) vm.initClass(m->owner);
+    if (m->owner->initState != kClassInitialised) vm.initClass(m->owner);
     Value a[kMaxArgs + 2] = {};
     size_t n = 0;
     for (const Value& v : args)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "midp/keys.h"
 #include "natives/game_access.h"
 #include "natives/natives.h"
 
@@ -92,12 +93,20 @@ int32_t wrap(int64_t v, int32_t n) {
 // sign-extended.
 int32_t asByte(int32_t v) { return int32_t(int8_t(uint8_t(v))); }
 
+// The game passes either a game action or a raw key code as `action`; a
+// desktop keyboard also delivers backspace, escape, return and space as
+// their characters.
 bool isBackKey(int32_t action, int32_t key) {
-    return key == -8 || key == -7 || key == 8 || key == 27 || action == -8 || action == -7;
+    return key == kKeyClear || key == kKeySoftRight || key == '\b' || key == 27 || action == kKeyClear ||
+           action == kKeySoftRight;
 }
-bool isSelectKey(int32_t key) { return key == -5 || key == 13 || key == 32 || key == 53; }
-bool isLeftKey(int32_t action, int32_t key) { return key == 52 || action == 2 || key == -3 || action == -3; }
-bool isRightKey(int32_t action, int32_t key) { return key == 54 || action == 5 || key == -4 || action == -4; }
+bool isSelectKey(int32_t key) { return key == kKeyFire || key == '\r' || key == ' ' || key == kKeyNum5; }
+bool isLeftKey(int32_t action, int32_t key) {
+    return key == kKeyNum4 || action == kActionLeft || key == kKeyLeft || action == kKeyLeft;
+}
+bool isRightKey(int32_t action, int32_t key) {
+    return key == kKeyNum6 || action == kActionRight || key == kKeyRight || action == kKeyRight;
+}
 
 // The host rows change the window, the renderer, the settings and the
 // on-screen message, which the main thread uses without the global lock:

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "midp/graphics.h"
-#include "natives/game_hooks.h"
 #include "midp/framebuffer.h"
+#include "midp/graphics.h"
 #include "natives/game_access.h"
+#include "natives/game_hooks.h"
 
 namespace zr {
 
@@ -46,7 +46,7 @@ public:
         bk_ = gameClass(vm, "bk");
         // Initialised now, before any host text array exists: its
         // initialiser could collect, and such an array has no root yet.
-        if (bk_ && bk_->initState != 2) vm.initClass(bk_);
+        if (bk_ && bk_->initState != kClassInitialised) vm.initClass(bk_);
         ClassInfo* e = gameClass(vm, "e");
         Value* t = gameStatic(vm, "as", "a:Le;");
         // The text routine reads the table's own fields: only a real table.

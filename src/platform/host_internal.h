@@ -4,7 +4,7 @@
 //
 // Everything here belongs to the main thread. The only VM work done from
 // these files (key delivery, cheat updates, viewport refreshes) happens
-// under the global lock, taken through GilScope.
+// under the global lock, taken through GilScope (vm/vm.h).
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "vm/vm.h"
 
 namespace zr {
 
@@ -132,20 +134,5 @@ void resetInputState();
 // Replaces SDL_GetKeyboardState (null restores it): SDL offers no way to
 // inject key state, only events.
 void setKeyboardStateSource(const Uint8* (*source)(int* numKeys));
-
-// Holds the VM's global lock for one scope unless this thread already owns
-// it; on the main thread taking the lock also makes the main context
-// current.
-class GilScope {
-public:
-    explicit GilScope(VM& vm);
-    ~GilScope();
-    GilScope(const GilScope&) = delete;
-    GilScope& operator=(const GilScope&) = delete;
-
-private:
-    VM& vm_;
-    bool took_;
-};
 
 }  // namespace zr

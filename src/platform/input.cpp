@@ -72,16 +72,6 @@ void resetInputState() {
     s_ltHeld = s_rtHeld = false;
 }
 
-GilScope::GilScope(VM& vm) : vm_(vm), took_(!vm.isGilOwner()) {
-    if (took_) vm_.gilLock();
-}
-
-GilScope::~GilScope() {
-    if (!took_) return;
-    tctx = nullptr;
-    vm_.gilUnlock();
-}
-
 // ---- key codes
 
 int mapKey(int sdlKey) {

@@ -98,7 +98,7 @@ void reloadTable(VM& vm, Object* table, const Bytes& file) {
 // allocates, and allocation may add heap chunks under a running walk.
 template <class Keep> std::vector<Object*> objectsWhere(VM& vm, Keep&& keep) {
     std::vector<Object*> out;
-    vm.heap.forEach([&](Object* o) {
+    vm.forEachObject([&](Object* o) {
         if (isPlainInstance(o) && keep(o)) out.push_back(o);
     });
     return out;

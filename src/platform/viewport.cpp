@@ -78,7 +78,7 @@ void updateJavaViewportVariables(VM& vm) {
     // Every open menu redraws itself for the new size. Without the menu
     // class loaded there is no menu to find.
     if (ClassInfo* menuClass = loadedGameClass(vm, "g")) {
-        vm.heap.forEach([menuClass](Object* o) {
+        vm.forEachObject([menuClass](Object* o) {
             if (o->kind != Kind::Instance) return;
             for (ClassInfo* c = o->cls; c; c = c->super)
                 if (c == menuClass) {

@@ -13,6 +13,15 @@
 
 namespace zr {
 
+// Where a class stands in its initialisation (ClassInfo::initState). A
+// failed initialiser puts it back to uninitialised, so it runs again at the
+// next use.
+enum ClassInitState : uint32_t {
+    kClassUninitialised = 0,
+    kClassInitialising = 1,  // by ClassInfo::initThread
+    kClassInitialised = 2,
+};
+
 struct VM;
 struct ClassInfo;
 struct Method;
@@ -116,7 +125,7 @@ struct ClassInfo {
     std::vector<uint8_t> refMask;
     std::vector<Value> statics;
     std::vector<uint8_t> staticRefMask;
-    uint32_t initState = 0;  // 0 none, 1 in progress, 2 done
+    uint32_t initState = kClassUninitialised;  // ClassInitState
     uint32_t initThread = 0;
     Kind kind = Kind::Instance;
     ClassObj* classObj = nullptr;

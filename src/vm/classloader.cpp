@@ -164,7 +164,7 @@ void VM::init(const std::string& dir, std::initializer_list<NativeLibrary> libra
         ClassInfo* c = new ClassInfo();
         c->name = row.name;
         c->builtin = true;
-        c->initState = 2;
+        c->initState = kClassInitialised;
         c->kind = row.kind;
         c->isInterface = row.isInterface;
         if (row.isInterface) c->accessFlags = 0x0200;
@@ -731,10 +731,10 @@ bool VM::isInstance(Object* obj, ClassInfo* cls) {
 // its initialiser runs again at the next use, on whichever thread.
 void VM::initClass(ClassInfo* cls) {
     const uint32_t me = tctx ? tctx->id : 0;
-    while (cls->initState == 1 && cls->initThread != me) awaitChange();
-    if (cls->initState == 2 || cls->initState == 1) return;  // done, or a recursive request
+    while (cls->initState == kClassInitialising && cls->initThread != me) awaitChange();
+    if (cls->initState == kClassInitialised || cls->initState == kClassInitialising) return;  // done, or a recursive request
     cls->initThread = me;
-    cls->initState = 1;
+    cls->initState = kClassInitialising;
     try {
         if (cls->super) initClass(cls->super);
         for (FieldInfo& f : cls->fields) {
@@ -757,12 +757,12 @@ void VM::initClass(ClassInfo* cls) {
             invoke(it->second, nullptr, &unused);
         }
     } catch (...) {
-        cls->initState = 0;
+        cls->initState = kClassUninitialised;
         cls->initThread = 0;
         announceChange();
         throw;
     }
-    cls->initState = 2;
+    cls->initState = kClassInitialised;
     announceChange();
 }
 

@@ -163,7 +163,7 @@ void VM::track(Object*) { allocBytes += kObjectBytes; }
 Instance* VM::newInstance(ClassInfo* cls) { return alloc<Instance>(cls, Kind::Instance); }
 
 Object* VM::newObject(ClassInfo* cls) {
-    if (cls->initState != 2) initClass(cls);
+    if (cls->initState != kClassInitialised) initClass(cls);
     switch (cls->kind) {
     case Kind::Str: return alloc<Str>(cls, Kind::Str);
     case Kind::SB: return alloc<SB>(cls, Kind::SB);

@@ -137,11 +137,11 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
     const uint8_t op = pc[0];
     CPEntry& e = cls->cp[u2(pc + 1)];
     FieldInfo* f = resolveField(vm, cls, e);
-    if (f->owner->initState != 2) vm.initClass(f->owner);
+    if (f->owner->initState != kClassInitialised) vm.initClass(f->owner);
     e.staticAddr = &f->owner->statics[f->slot];
     // An owner still being initialised (a <clinit> that reads its own
     // statics) must keep checking on later executions.
-    if (f->owner->initState != 2) return;
+    if (f->owner->initState != kClassInitialised) return;
     if (op == OP_getstatic) pc[0] = f->isWide() ? OP_qgetstatic_wide : OP_qgetstatic;
     else pc[0] = f->isWide() ? OP_qputstatic_wide : OP_qputstatic;
 }
@@ -170,8 +170,8 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
     switch (op) {
     case OP_invokestatic:
         if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
-        if (e.resolvedMethod->owner->initState != 2) vm.initClass(e.resolvedMethod->owner);
-        if (e.resolvedMethod->owner->initState == 2) pc[0] = OP_qinvokestatic;
+        if (e.resolvedMethod->owner->initState != kClassInitialised) vm.initClass(e.resolvedMethod->owner);
+        if (e.resolvedMethod->owner->initState == kClassInitialised) pc[0] = OP_qinvokestatic;
         break;
     case OP_invokespecial:
         if (!e.resolvedMethod) e.resolvedMethod = vm.mustMethod(e.resolvedClass, e.key);
@@ -201,8 +201,8 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
 
 [[gnu::noinline]] ClassInfo* quickenNew(VM& vm, ClassInfo* cls, uint8_t* pc) {
     ClassInfo* c = resolveClass(vm, cls, cls->cp[u2(pc + 1)]);
-    if (c->initState != 2) vm.initClass(c);
-    if (c->initState == 2) pc[0] = OP_qnew;
+    if (c->initState != kClassInitialised) vm.initClass(c);
+    if (c->initState == kClassInitialised) pc[0] = OP_qnew;
     return c;
 }
 

@@ -62,6 +62,16 @@ void VM::gilUnlock() {
 
 bool VM::isGilOwner() const { return gilOwner == host::threadId(); }
 
+GilScope::GilScope(VM& vm) : vm_(vm), took_(!vm.isGilOwner()) {
+    if (took_) vm_.gilLock();
+}
+
+GilScope::~GilScope() {
+    if (!took_) return;
+    tctx = nullptr;
+    vm_.gilUnlock();
+}
+
 void VM::sleepMs(int64_t ms) {
     ThreadCtx* saved = tctx;
     tctx = nullptr;

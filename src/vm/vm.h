@@ -233,6 +233,12 @@ struct VM {
         if (allocBytes > gcThreshold || gcStress) gc();
     }
     void gc();
+    // Calls f(Object*) for every object of the heap, live or not yet
+    // collected; f must not allocate.
+    template <class F>
+    void forEachObject(F&& f) {
+        heap.forEach(f);
+    }
 
     // ---- threads and lock (threads.cpp)
     void gilLock();
@@ -260,6 +266,21 @@ struct VM {
     [[noreturn]] void npe();
     void dumpStackTrace();
     [[noreturn]] void fatal(const std::string& msg);
+};
+
+// Holds the VM's global lock for one scope unless this thread already owns
+// it; on the main thread taking the lock also makes the main context
+// current (gilLock), and giving it back leaves no context current.
+class GilScope {
+public:
+    explicit GilScope(VM& vm);
+    ~GilScope();
+    GilScope(const GilScope&) = delete;
+    GilScope& operator=(const GilScope&) = delete;
+
+private:
+    VM& vm_;
+    bool took_;
 };
 
 // Marks of the code check, per pc (see checkCode).
