@@ -1,6 +1,7 @@
 // The SDL host's own state and helpers, shared by its files (window.cpp,
-// present.cpp, osd.cpp, layout.cpp, pacer.cpp, input.cpp) and their tests.
-// Nothing outside src/platform includes this header.
+// present.cpp, osd.cpp, layout.cpp, pacer.cpp, input.cpp) and their tests;
+// the host features use GilScope and the clock. Nothing in src/vm,
+// src/natives or src/midp includes this header.
 //
 // Everything here belongs to the main thread. The only VM work done from
 // these files (key delivery, cheat updates, viewport refreshes) happens

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 
 #include "midp/graphics.h"
 #include "platform/bridge_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,13 @@
-// The updater's prompt, drawn over the game: one page per updater state
-// (new release, download progress, installed, failure), with the panel and
-// its buttons recorded for Updater::handleClick. Sizes follow the output
-// like the cloud-save dialog: scale min(width, height) / 720, never below
-// 0.85.
+// The updater as the host shows it: its row in the host's feature table
+// (libcurl's set-up first of all features, the check at start-up, F9 and
+// the options screen's manual check, the prompt) and the prompt's drawing
+// over the game: one page per updater state (new release, download
+// progress, installed, failure), with the panel and its buttons recorded
+// for Updater::handleClick. Sizes follow the dialog kit's scale rule.
+//
+// The prompt takes only the keys every dialog shares (confirm and back).
+// Asking whether it is open is also where the main thread shows the
+// messages the updater's workers queued: the presenter asks every frame.
 
 #include <SDL.h>
 
@@ -12,33 +17,55 @@
 #include <vector>
 
 #include "features/updater.h"
+#include "platform/dialog_kit.h"
+#include "platform/host_features.h"
 #include "platform/localization.h"
-#include "platform/platform.h"
-#include "platform/ui_text.h"
 
 namespace zr {
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+bool promptActive() {
+    Updater::postPendingMessages();
+    return Updater::isPromptActive();
+}
+// The VM only writes the saves before a restart.
+void promptInput(int code, VM* vm) { Updater::handleInput(code, vm); }
+void promptClick(int x, int y, VM* vm) { Updater::handleClick(x, y, vm); }
+// A check the player asked for: its outcome is also shown on screen.
+void manualCheck(VM*) { Updater::checkAsync(true); }
 
-const Rgba kBackdrop{0, 0, 0, 205};
-const Rgba kShadow{0, 0, 0, 170};
-const Rgba kPanel{15, 20, 30, 252};
-const Rgba kPanelBorder{50, 70, 95, 255};
-const Rgba kGold{190, 150, 60, 255};
-const Rgba kHeader{24, 34, 52, 255};
-const Rgba kCloseFill{38, 48, 68, 220};
-const Rgba kCloseBorder{110, 130, 165, 255};
-const Rgba kCloseX{215, 225, 245, 255};
-const Rgba kTitle{240, 205, 110, 255};
-const Rgba kWhite{255, 255, 255, 255};
-const Rgba kHint{205, 220, 240, 255};
+const ModalDialogHooks kPrompt{"updater",         promptActive,      promptInput,       promptClick,
+                               Updater::drawModal, dialogCommonKey, dialogCommonButton};
+const HostKey kKeys[] = {{SDLK_F9, [](VM&) { Updater::checkAsync(true); }}, {0, nullptr}};
+
+}  // namespace
+
+// The updater's init is libcurl's global set-up, which every network worker
+// (the cloud save's start-up query included) needs before its first
+// request: the app registers the updater first.
+void registerUpdater() {
+    registerHostFeature({"updater", Updater::init, [] { Updater::checkAsync(false); }, nullptr, Updater::shutdown,
+                         manualCheck, kKeys, &kPrompt});
+}
+
+namespace {
+
+const Colour kBackdrop{0, 0, 0, 205};
+const Colour kShadow{0, 0, 0, 170};
+const Colour kPanel{15, 20, 30, 252};
+const Colour kPanelBorder{50, 70, 95, 255};
+const Colour kGold{190, 150, 60, 255};
+const Colour kHeader{24, 34, 52, 255};
+const Colour kCloseFill{38, 48, 68, 220};
+const Colour kCloseBorder{110, 130, 165, 255};
+const Colour kCloseX{215, 225, 245, 255};
+const Colour kTitle{240, 205, 110, 255};
+const Colour kWhite{255, 255, 255, 255};
+const Colour kHint{205, 220, 240, 255};
 
 struct ButtonStyle {
-    Rgba fill, border;
+    Colour fill, border;
 };
 const ButtonStyle kConfirmButton{{18, 55, 80, 255}, {45, 190, 240, 255}};
 const ButtonStyle kCancelButton{{42, 48, 62, 255}, {85, 98, 120, 255}};
@@ -49,103 +76,41 @@ const char* const kCancelHint = "[ ESC / B ]";
 // Draws (or, in the measuring pass, only lays out) one page top to bottom.
 class PagePainter {
 public:
-    PagePainter(SDL_Renderer* renderer, float scale, bool measuring)
-        : renderer_(renderer), measuring_(measuring), s_(scale) {
-        pad = int(20 * s_);
-        body = int(17 * s_);
-        buttonH = int(58 * s_);
+    PagePainter(SDL_Renderer* renderer, DialogScale scale, bool measuring)
+        : k{renderer, measuring}, s_(scale) {
+        pad = s_(20);
+        body = s_(17);
+        buttonH = s_(58);
     }
 
+    DialogCanvas k;
     int pad, body, buttonH;
     SDL_Rect panel{};
     int y = 0;
 
-    void fill(const SDL_Rect& r, Rgba c) {
-        if (measuring_) return;
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer_, &r);
-    }
-    void frame(const SDL_Rect& r, Rgba c) {
-        if (measuring_) return;
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderDrawRect(renderer_, &r);
-    }
-    void box(const SDL_Rect& r, Rgba fillColor, Rgba border) {
-        fill(r, fillColor);
-        frame(r, border);
-    }
-
-    int textWidth(const std::string& text, int size) const {
-        // The bitmap stand-in draws cells 0.6 x size wide.
-        return s_uiFont.ready ? Platform::getTextWidth(text, size, 0)
-                              : Platform::getTextWidth(text, std::max(1, int(float(size) * 0.6f)), 0);
-    }
-    void text(const std::string& t, int x, int ty, int size, Rgba c) {
-        if (!measuring_) Platform::drawTextColored(renderer_, t, x, ty, size, c.r, c.g, c.b, c.a);
-    }
-    void centred(const std::string& t, int cx, int ty, int size, Rgba c) { text(t, cx - textWidth(t, size) / 2, ty, size, c); }
-
-    // Lines of `t` that fit `width` pixels, broken at spaces (and at '\n').
-    std::vector<std::string> wrap(const std::string& t, int size, int width) const {
-        std::vector<std::string> lines;
-        std::string line, word;
-        auto flushWord = [&]() {
-            if (word.empty()) return;
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (!line.empty() && textWidth(joined, size) > width) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = joined;
-            }
-            word.clear();
-        };
-        for (char c : t) {
-            if (c == ' ' || c == '\n') {
-                flushWord();
-                if (c == '\n') {
-                    lines.push_back(line);
-                    line.clear();
-                }
-            } else {
-                word += c;
-            }
-        }
-        flushWord();
-        if (!line.empty() || lines.empty()) lines.push_back(line);
-        return lines;
-    }
-
     // A paragraph centred in the panel, advancing y.
-    void paragraph(const std::string& t, int size, Rgba c) {
-        for (const std::string& line : wrap(t, size, panel.w - 2 * pad)) {
-            centred(line, panel.x + panel.w / 2, y, size, c);
+    void paragraph(const std::string& t, int size, Colour c) {
+        for (const std::string& line : k.wrap(t, size, panel.w - 2 * pad)) {
+            k.centred(line, panel.x, panel.w, y, size, c);
             y += size + size / 3;
         }
     }
 
     // A full-width button with its label and key hint; returns its rectangle.
-    UpdateHitRect button(const std::string& label, const char* hint, const ButtonStyle& style, int x, int w) {
+    HitRect button(const std::string& label, const char* hint, const ButtonStyle& style, int x, int w) {
         const SDL_Rect r{x, y, w, buttonH};
-        box(r, style.fill, style.border);
-        const int labelSize = int(18 * s_);
-        const int hintSize = int(12 * s_);
+        k.box(r, style.fill, style.border);
+        const int labelSize = s_(18);
+        const int hintSize = s_(12);
         const int top = r.y + (buttonH - labelSize - hintSize - 3) / 2;
-        centred(label, r.x + r.w / 2, top, labelSize, kWhite);
-        centred(hint, r.x + r.w / 2, top + labelSize + 3, hintSize, kHint);
-        return {r.x, r.y, r.w, r.h};
+        k.centred(label, r.x, r.w, top, labelSize, kWhite);
+        k.centred(hint, r.x, r.w, top + labelSize + 3, hintSize, kHint);
+        return hitRect(r);
     }
 
 private:
-    SDL_Renderer* renderer_;
-    bool measuring_;
-    float s_;
+    DialogScale s_;
 };
-
-float dialogScale(int width, int height) {
-    const float s = float(std::min(width, height)) / 720.0f;
-    return s > 0.85f ? s : 0.85f;
-}
 
 int panelWidth(int width, int height) {
     const float w = width < height ? 0.93f * float(width) : std::max(0.8f * float(height), 0.55f * float(width));
@@ -170,15 +135,15 @@ void drawPage(PagePainter& p, int state, const std::string& status, UpdateDialog
     case kUpdateAvailable: {
         const UpdateReleaseInfo info = Updater::getReleaseInfo();
         const SDL_Rect versions{left, p.y, inner, p.body * 2 + p.pad / 2};
-        p.box(versions, {18, 28, 44, 255}, {65, 135, 195, 255});
-        p.centred(Updater::getLocalVersion() + "  ->  " + info.tagName, p.panel.x + p.panel.w / 2,
-                  versions.y + (versions.h - p.body) / 2, p.body, {180, 225, 255, 255});
+        p.k.box(versions, {18, 28, 44, 255}, {65, 135, 195, 255});
+        p.k.centred(Updater::getLocalVersion() + "  ->  " + info.tagName, p.panel.x, p.panel.w,
+                    versions.y + (versions.h - p.body) / 2, p.body, {180, 225, 255, 255});
         p.y += versions.h + gap;
 
         const int lineH = p.body + p.body / 3;
         const SDL_Rect notice{left, p.y, inner, 3 * lineH + p.pad};
-        p.box(notice, {28, 22, 14, 255}, {185, 135, 45, 255});
-        p.fill({notice.x, notice.y, std::max(2, p.pad / 5), notice.h}, {240, 185, 60, 255});
+        p.k.box(notice, {28, 22, 14, 255}, {185, 135, 45, 255});
+        p.k.fill({notice.x, notice.y, std::max(2, p.pad / 5), notice.h}, {240, 185, 60, 255});
         p.y = notice.y + p.pad / 2;
         p.paragraph(tr(UpdateStr::ImportantNotice), p.body, {255, 200, 75, 255});
         p.paragraph(tr(UpdateStr::SaveBeforeProceeding), p.body, {240, 230, 220, 255});
@@ -195,9 +160,9 @@ void drawPage(PagePainter& p, int state, const std::string& status, UpdateDialog
         p.paragraph(status, p.body, {215, 230, 250, 255});
         p.y += gap;
         const SDL_Rect bar{left, p.y, inner, std::max(8, p.pad)};
-        p.box(bar, {10, 14, 20, 255}, {70, 100, 135, 255});
+        p.k.box(bar, {10, 14, 20, 255}, {70, 100, 135, 255});
         const float f = std::clamp(Updater::getDownloadProgress(), 0.0f, 1.0f);
-        if (f > 0) p.fill({bar.x + 1, bar.y + 1, int(float(bar.w - 2) * f), bar.h - 2}, {0, 215, 255, 255});
+        if (f > 0) p.k.fill({bar.x + 1, bar.y + 1, int(float(bar.w - 2) * f), bar.h - 2}, {0, 215, 255, 255});
         p.y += bar.h + gap;
         p.paragraph(progressText(), p.body, kWhite);
         p.paragraph(tr(UpdateStr::PleaseWait), p.body, kWhite);
@@ -240,8 +205,8 @@ void Updater::drawModal(SDL_Renderer* renderer, int width, int height) {
     initTtfFont(renderer);
     const int state = getState();
     const std::string status = getStatusMessage();
-    const float s = dialogScale(width, height);
-    const int titleSize = int(25 * s);
+    const DialogScale s = DialogScale::forOutput(width, height);
+    const int titleSize = s(25);
 
     // First pass: the page's height; second pass: the drawing.
     UpdateDialogRects rects;
@@ -259,27 +224,27 @@ void Updater::drawModal(SDL_Renderer* renderer, int width, int height) {
     SDL_GetRenderDrawBlendMode(renderer, &oldBlend);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
-    p.fill({0, 0, width, height}, kBackdrop);
-    const int shadow = std::max(3, int(6 * s));
-    p.fill({p.panel.x + shadow, p.panel.y + shadow, p.panel.w, p.panel.h}, kShadow);
-    p.box(p.panel, kPanel, kPanelBorder);
+    p.k.fill({0, 0, width, height}, kBackdrop);
+    const int shadow = std::max(3, s(6));
+    p.k.fill({p.panel.x + shadow, p.panel.y + shadow, p.panel.w, p.panel.h}, kShadow);
+    p.k.box(p.panel, kPanel, kPanelBorder);
 
     const SDL_Rect header{p.panel.x + 1, p.panel.y + 1, p.panel.w - 2, headerH};
-    p.fill(header, kHeader);
-    p.fill({header.x, header.y + header.h, header.w, std::max(2, int(3 * s))}, kGold);
-    p.text(pageTitle(state), p.panel.x + p.pad, header.y + (headerH - titleSize) / 2, titleSize, kTitle);
+    p.k.fill(header, kHeader);
+    p.k.fill({header.x, header.y + header.h, header.w, std::max(2, s(3))}, kGold);
+    p.k.text(pageTitle(state), p.panel.x + p.pad, header.y + (headerH - titleSize) / 2, titleSize, kTitle);
 
     const int closeSize = headerH - p.pad / 2;
     const SDL_Rect close{header.x + header.w - closeSize - p.pad / 4, header.y + (headerH - closeSize) / 2, closeSize,
                          closeSize};
-    p.box(close, kCloseFill, kCloseBorder);
-    p.centred("X", close.x + close.w / 2, close.y + (close.h - titleSize * 3 / 4) / 2, titleSize * 3 / 4, kCloseX);
+    p.k.box(close, kCloseFill, kCloseBorder);
+    p.k.centred("X", close.x, close.w, close.y + (close.h - titleSize * 3 / 4) / 2, titleSize * 3 / 4, kCloseX);
 
     rects = UpdateDialogRects{};
     p.y = p.panel.y + headerH + p.pad;
     drawPage(p, state, status, rects);
-    rects.panel = {p.panel.x, p.panel.y, p.panel.w, p.panel.h};
-    rects.close = {close.x, close.y, close.w, close.h};
+    rects.panel = hitRect(p.panel);
+    rects.close = hitRect(close);
     dialogRects() = rects;
 
     SDL_SetRenderDrawBlendMode(renderer, oldBlend);
