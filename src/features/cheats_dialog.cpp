@@ -64,8 +64,8 @@ void cheatsFrame(VM& vm) {
     Cheats::update(vm);
 }
 
-const ModalDialogHooks kCheatsDialog{"cheats",     Cheats::isModalActive, cheatsInput,       cheatsClick,
-                                     Cheats::drawModal, cheatsDialogKey, cheatsDialogButton};
+const ModalDialogHooks kCheatsDialog{"cheats",          Cheats::isModalActive, cheatsInput,       cheatsClick,
+                                     Cheats::drawModal, cheatsDialogKey,       cheatsDialogButton};
 
 const char* pick(bool pt, const char* ptText, const char* enText) { return pt ? ptText : enText; }
 
@@ -129,8 +129,7 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     // 3. Dimmed game, shadow, panel, header band.
     k.fill({0, 0, w, h}, {0, 0, 0, 215});
     k.fill({PX + 6, PY + 6, PW, PH}, {0, 0, 0, 160});
-    k.fill({PX, PY, PW, PH}, {15, 22, 34, 252});
-    k.frame({PX, PY, PW, PH}, {45, 62, 88, 255});
+    k.box({PX, PY, PW, PH}, {15, 22, 34, 252}, {45, 62, 88, 255});
     k.frame({PX + 3, PY + 3, PW - 6, PH - 6}, {190, 150, 60, 220});
     k.fill({PX + 4, PY + 4, PW - 8, HH}, {24, 34, 52, 255});
     SDL_SetRenderDrawColor(r, 190, 150, 60, 180);
@@ -138,14 +137,13 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
 
     // 4. Heading and subtitle.
     k.centred(pick(pt, "MENU DE CHEATS", "CHEAT MENU"), PX, PW, PY + s(8), HT, {255, 230, 130, 255});
-    k.centred(pick(pt, "MODO DESENVOLVEDOR / TRAPACAS", "DEVELOPER / CHEAT MODE"), PX, PW,
-                PY + s(32), SS, {120, 190, 255, 220});
+    k.centred(pick(pt, "MODO DESENVOLVEDOR / TRAPACAS", "DEVELOPER / CHEAT MODE"), PX, PW, PY + s(32), SS,
+              {120, 190, 255, 220});
 
     // 5. Close button.
     const int cbx = PX + PW - CB - Sm;
     const int cby = PY + (HH - CB) / 2 + 2;
-    k.fill({cbx, cby, CB, CB}, {35, 50, 75, 220});
-    k.frame({cbx, cby, CB, CB}, {90, 140, 190, 255});
+    k.box({cbx, cby, CB, CB}, {35, 50, 75, 220}, {90, 140, 190, 255});
     k.text("X", cbx + (CB - k.textWidth("X", T)) / 2, cby + (CB - T) / 2, T, {255, 255, 255, 240});
     s_hitboxes.push_back({hitRect(cbx - s(10), PY, Ti + CB, HH + 4), kHitClose});
 
@@ -167,16 +165,14 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
         const bool selected = row == s_selectedItem;
         int labelX = x + s(14);
         if (selected) {
-            k.fill({x, y, IW, RH}, {30, 60, 95, 240});
-            k.frame({x, y, IW, RH}, {100, 190, 255, 255});
+            k.box({x, y, IW, RH}, {30, 60, 95, 240}, {100, 190, 255, 255});
             k.text(">", labelX, y + (RH - RT) / 2, RT, {255, 220, 80, 255});
             labelX += s(18);
         } else {
-            k.fill({x, y, IW, RH}, {18, 28, 42, 200});
-            k.frame({x, y, IW, RH}, {38, 55, 80, 200});
+            k.box({x, y, IW, RH}, {18, 28, 42, 200}, {38, 55, 80, 200});
         }
         k.text(kLabels[row][pt ? 0 : 1], labelX, y + (RH - RT) / 2, RT,
-             selected ? Colour{255, 255, 255, 255} : Colour{210, 220, 230, 255});
+               selected ? Colour{255, 255, 255, 255} : Colour{210, 220, 230, 255});
 
         const int sy = y + (RH - ST) / 2;
         auto rightText = [&](const std::string& s2, Colour c) { k.text(s2, R - k.textWidth(s2, ST), sy, ST, c); };
@@ -197,12 +193,10 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
             const int boxX = R - AW - V - BW;
             const int prevX = boxX - V - AW;
             for (const auto& [bx, glyph] : {std::pair<int, const char*>{prevX, "<"}, {nextX, ">"}}) {
-                k.fill({bx, cy, AW, CH}, {28, 48, 76, 230});
-                k.frame({bx, cy, AW, CH}, {70, 140, 210, 255});
+                k.box({bx, cy, AW, CH}, {28, 48, 76, 230}, {70, 140, 210, 255});
                 k.text(glyph, bx + (AW - k.textWidth(glyph, ST)) / 2, cy + (CH - ST) / 2, ST, {255, 255, 255, 255});
             }
-            k.fill({boxX, cy, BW, CH}, {14, 24, 38, 220});
-            k.frame({boxX, cy, BW, CH}, {48, 76, 110, 200});
+            k.box({boxX, cy, BW, CH}, {14, 24, 38, 220}, {48, 76, 110, 200});
             k.centred(getRankName(s_selectedRank, pt), boxX, BW, cy + (CH - ST) / 2, ST, {120, 215, 255, 255});
             s_hitboxes.push_back({hitRect(prevX - s(10), y, T + AW, RH), kHitRankPrev});
             s_hitboxes.push_back({hitRect(boxX, y, BW, RH), 4});
@@ -214,16 +208,14 @@ void Cheats::drawModal(SDL_Renderer* r, int w, int h) {
     const std::string feedback = getFeedback();
     if (!feedback.empty()) {
         const int fy = PY + PH - s(48);
-        k.fill({PX + I, fy - s(3), IW, s(26)}, {24, 42, 64, 230});
-        k.frame({PX + I, fy - s(3), IW, s(26)}, {80, 160, 230, 255});
+        k.box({PX + I, fy - s(3), IW, s(26)}, {24, 42, 64, 230}, {80, 160, 230, 255});
         k.centred(feedback, PX, PW, fy, s(13), {255, 230, 100, 255});
     }
 
     // 9. Footer.
-    k.centred(
-                pick(pt, "[ Toque / 5 / A ] Selecionar/Alterar    [ 7 / B ] Voltar",
-                     "[ Touch / 5 / A ] Select/Toggle    [ 7 / B ] Back"),
-                PX, PW, PY + PH - Ti, Sm, {150, 175, 205, 220});
+    k.centred(pick(pt, "[ Toque / 5 / A ] Selecionar/Alterar    [ 7 / B ] Voltar",
+                   "[ Touch / 5 / A ] Select/Toggle    [ 7 / B ] Back"),
+              PX, PW, PY + PH - Ti, Sm, {150, 175, 205, 220});
 }
 
 }  // namespace zr

@@ -37,7 +37,7 @@ namespace {
 void cloudInput(int code, VM* vm) { CloudSave::handleInput(code, vm); }
 void cloudFrame(VM& vm) { CloudSave::update(&vm); }
 
-const ModalDialogHooks kCloudDialog{"cloud_save",         CloudSave::isModalActive, cloudInput,       CloudSave::handleClick,
+const ModalDialogHooks kCloudDialog{"cloud_save",         CloudSave::isModalActive, cloudInput, CloudSave::handleClick,
                                     CloudSave::drawModal, cloudDialogKey,           cloudDialogButton};
 const HostKey kKeys[] = {{SDLK_F4, [](VM& vm) { CloudSave::openModal(&vm); }}, {0, nullptr}};
 

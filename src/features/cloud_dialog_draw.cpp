@@ -311,7 +311,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     Metrics m = metricsFor(width, height);
-    int panelW = height > width ? int(0.93f * width) : int(std::max(1.15f * height, 0.7f * width));
+    int panelW = height > width ? percentOf(width, 93) : std::max(percentOf(height, 115), percentOf(width, 70));
     panelW = std::min(panelW, width - 8);
     const Snapshot snap = takeSnapshot();
 
@@ -323,7 +323,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
         Painter measure({renderer, true}, m, 0, panelW - 2 * m.pad, 0);
         drawPage(measure, snap);
         const int needed = titleBarH + m.pad + measure.y() + m.pad;
-        const int room = int(0.95f * height);
+        const int room = percentOf(height, 95);
         panelH = std::min(room, needed);
         if (needed <= room) break;
         const float f = float(room) / float(needed) * 0.98f;

@@ -35,8 +35,8 @@ void promptClick(int x, int y, VM* vm) { Updater::handleClick(x, y, vm); }
 // A check the player asked for: its outcome is also shown on screen.
 void manualCheck(VM*) { Updater::checkAsync(true); }
 
-const ModalDialogHooks kPrompt{"updater",         promptActive,      promptInput,       promptClick,
-                               Updater::drawModal, dialogCommonKey, dialogCommonButton};
+const ModalDialogHooks kPrompt{"updater", promptActive, promptInput, promptClick, Updater::drawModal,
+                               dialogCommonKey, dialogCommonButton};
 const HostKey kKeys[] = {{SDLK_F9, [](VM&) { Updater::checkAsync(true); }}, {0, nullptr}};
 
 }  // namespace
@@ -113,8 +113,8 @@ private:
 };
 
 int panelWidth(int width, int height) {
-    const float w = width < height ? 0.93f * float(width) : std::max(0.8f * float(height), 0.55f * float(width));
-    return std::min(int(w), int(0.95f * float(width)));
+    const int w = width < height ? percentOf(width, 93) : std::max(percentOf(height, 80), percentOf(width, 55));
+    return std::min(w, percentOf(width, 95));
 }
 
 std::string progressText() {
@@ -215,7 +215,7 @@ void Updater::drawModal(SDL_Renderer* renderer, int width, int height) {
     const int headerH = titleSize + measure.pad;
     measure.y = headerH + measure.pad;
     drawPage(measure, state, status, rects);
-    const int panelH = std::min(measure.y + measure.pad, int(0.95f * float(height)));
+    const int panelH = std::min(measure.y + measure.pad, percentOf(height, 95));
 
     PagePainter p(renderer, s, false);
     p.panel = {(width - measure.panel.w) / 2, (height - panelH) / 2, measure.panel.w, panelH};

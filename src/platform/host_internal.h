@@ -3,9 +3,9 @@
 // the host features use GilScope and the clock. Nothing in src/vm,
 // src/natives or src/midp includes this header.
 //
-// Everything here belongs to the main thread. The only VM work done from
-// these files (key delivery, cheat updates, viewport refreshes) happens
-// under the global lock, taken through GilScope.
+// Everything here belongs to the main thread. The VM work these files do
+// (key delivery, viewport refreshes) happens under the global lock, taken
+// through GilScope; a feature's hooks take it themselves when they need it.
 #pragma once
 
 #include <SDL.h>
