@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host_features.h"
 #include "platform/framebuffer.h"
+#include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
