@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot.h"
 #include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    registerHostFeatures();  // as the game runs: the features' hooks are part of a frame
     if (!Platform::init(2)) return 1;
     int outW = 0, outH = 0;
     getOutputSize(outW, outH);

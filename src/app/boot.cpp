@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include "features/cheats.h"
+#include "features/cloud_save.h"
+#include "features/updater.h"
 #include "midp/graphics.h"
 #include "midp/midp.h"
 #include "midp/record_store.h"
 #include "natives/game_hooks.h"
+#include "platform/host_features.h"
 #include "platform/platform.h"
 #include "vm/host.h"
 #include "vm/log.h"
@@ -121,6 +124,13 @@ static void runFrame(VM& vm) {
     Cheats::update(vm);
 }
 
+void registerHostFeatures() {
+    clearHostFeatures();
+    registerUpdater();
+    registerCloudSave();
+    registerCheats();
+}
+
 int runGame(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
@@ -137,6 +147,7 @@ int runGame(int argc, char** argv) {
     const std::string dataDir = chooseDataDir(argc, argv);
     boot_log("[Init] Usando pasta de dados: %s\n", dataDir.c_str());
     boot_log("[Init] Inicializando plataforma SDL2...\n");
+    registerHostFeatures();
     if (!Platform::init(2)) {
         boot_log("[Init] ERRO FATAL: Falha ao inicializar plataforma SDL2.\n");
         bootLogClose();

@@ -19,6 +19,12 @@ void installCrashHandlers();
 // cheat switches). Once, before the first VM starts.
 void installHostServices();
 
+// Puts the host features in the platform's table, replacing what was
+// there, in routing order: the updater (whose init is libcurl's global
+// set-up, needed by every other network worker), the cloud save, the cheat
+// menu.
+void registerHostFeatures();
+
 // The whole program: boot, frame loop, shutdown. Returns the exit status.
 int runGame(int argc, char** argv);
 

@@ -86,10 +86,6 @@ Object* findHud(VM& vm) {
     return hud;
 }
 
-bool pointIn(const CheatHitbox& b, int x, int y) {
-    return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
-}
-
 }  // namespace
 
 // ---- lifecycle
@@ -322,7 +318,7 @@ void Cheats::handleClick(int x, int y, VM* vm) {
     if (vm) s_vm = vm;
     // Buttons first: they lie inside row 4's own rectangle.
     for (const CheatHitbox& b : s_hitboxes) {
-        if (!pointIn(b, x, y)) continue;
+        if (!b.contains(x, y)) continue;
         if (b.type == kHitClose) return closeModal();
         if (b.type == kHitRankPrev || b.type == kHitRankNext) {
             s_selectedItem = 4;
@@ -330,7 +326,7 @@ void Cheats::handleClick(int x, int y, VM* vm) {
         }
     }
     for (const CheatHitbox& b : s_hitboxes) {
-        if (b.type < 0 || b.type >= kRows || !pointIn(b, x, y)) continue;
+        if (b.type < 0 || b.type >= kRows || !b.contains(x, y)) continue;
         s_selectedItem = b.type;
         return activateRow(b.type);
     }

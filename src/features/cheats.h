@@ -4,8 +4,8 @@
 //
 // It follows the host's modal-dialog pattern: openModal / closeModal /
 // isModalActive, handleInput and handleClick while open, update every frame
-// whether open or not, drawModal over the finished frame (the drawing lives
-// in src/platform/cheats_dialog.cpp, the only part that needs SDL).
+// whether open or not, drawModal over the finished frame (the drawing, the
+// keys and the host's feature row live in cheats_dialog.cpp).
 //
 // Everything runs on the main thread. update, addMoney, setRank and
 // openModal touch Java objects and need the global lock; so do handleInput
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-struct SDL_Renderer;
+#include "platform/dialog_kit.h"
 
 namespace zr {
 
@@ -26,10 +26,16 @@ struct VM;
 // A click rectangle recorded by drawModal. type: 0..5 the row of that
 // number (4 is also the rank name box), 10 the "<" rank button, 11 the ">"
 // rank button, 20 the close button.
-struct CheatHitbox {
-    int32_t x = 0, y = 0, width = 0, height = 0;
+struct CheatHitbox : HitRect {
     int32_t type = 0;
 };
+
+// Adds the cheat menu to the host's features (platform/host_features.h).
+void registerCheats();
+// The menu's codes for an SDL key or controller button (0: ignored): the
+// shared confirm and back, and the keypad directions.
+int cheatsDialogKey(int sdlKey);
+int cheatsDialogButton(int button);
 
 class Cheats {
 public:

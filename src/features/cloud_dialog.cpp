@@ -1,15 +1,54 @@
-// The cloud-save dialog's behaviour: opening and closing, keys and clicks,
+// The cloud-save dialog's behaviour: its row in the host's feature table
+// (start-up and shutdown of the account, F4 and the options screen's
+// entry, the dialog and its keys), opening and closing, keys and clicks,
 // and the per-frame work (messages from the workers, the reset after a
-// restore). Its drawing lives in the platform layer (cloud_dialog_draw.cpp).
-// Everything here runs on the main thread.
+// restore). Its drawing is cloud_dialog_draw.cpp. Everything here runs on
+// the main thread; the frame hook runs without the global lock (the reset
+// takes it itself).
+
+#include <SDL.h>
 
 #include "features/cloud_internal.h"
+#include "platform/host_features.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
 
 namespace zr {
 
-CloudRect s_cloudButtons[int(CloudButton::Count)];
+int cloudDialogKey(int sdlKey) {
+    if (const int code = dialogCommonKey(sdlKey)) return code;
+    switch (sdlKey) {
+    case SDLK_1: case SDLK_KP_1: return 49;
+    case SDLK_2: case SDLK_KP_2: return 50;
+    case SDLK_3: case SDLK_KP_3: return 51;
+    default: return 0;
+    }
+}
+
+int cloudDialogButton(int button) {
+    if (const int code = dialogCommonButton(button)) return code;
+    if (button == SDL_CONTROLLER_BUTTON_X) return 50;
+    if (button == SDL_CONTROLLER_BUTTON_Y) return 51;
+    return 0;
+}
+
+namespace {
+
+void cloudInput(int code, VM* vm) { CloudSave::handleInput(code, vm); }
+void cloudFrame(VM& vm) { CloudSave::update(&vm); }
+
+const ModalDialogHooks kCloudDialog{"cloud_save",         CloudSave::isModalActive, cloudInput, CloudSave::handleClick,
+                                    CloudSave::drawModal, cloudDialogKey,           cloudDialogButton};
+const HostKey kKeys[] = {{SDLK_F4, [](VM& vm) { CloudSave::openModal(&vm); }}, {0, nullptr}};
+
+}  // namespace
+
+void registerCloudSave() {
+    registerHostFeature({"cloud_save", CloudSave::init, nullptr, cloudFrame, CloudSave::shutdown, CloudSave::openModal,
+                         kKeys, &kCloudDialog});
+}
+
+HitRect s_cloudButtons[int(CloudButton::Count)];
 
 static bool isBusy(int state) { return state == kCloudUploading || state == kCloudRestoring; }
 

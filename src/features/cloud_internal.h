@@ -1,5 +1,6 @@
 // State and helpers shared by the cloud save's files (account, backup,
-// dialog) and its tests. Everything named s_ here is guarded by
+// dialog, its drawing, the reset after a restore) and its tests; nothing
+// outside src/features and the tests includes it. Everything named s_ here is guarded by
 // s_cloudMutex, except the atomics, which workers read without it.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "features/cloud_save.h"
+#include "platform/dialog_kit.h"
 #include "platform/settings.h"
 
 namespace zr {
@@ -54,16 +56,10 @@ void setCloudStatusRowLocked(int state, int row);
 bool runCloudWorker(std::function<void()> body);
 int cloudWorkersRunning();
 
-// A button rectangle of the last drawing of the dialog (output pixels);
-// edges count as inside.
-struct CloudRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool shown = false;
-    bool contains(int px, int py) const { return shown && px >= x && px <= x + w && py >= y && py <= y + h; }
-};
+// The buttons' rectangles of the last drawing of the dialog (output
+// pixels); written by drawModal, read by handleClick; main thread only.
 enum class CloudButton { Close = 0, Cancel, Action1, Action2, Action3, Count };
-// Written by drawModal, read by handleClick; main thread only.
-extern CloudRect s_cloudButtons[int(CloudButton::Count)];
+extern HitRect s_cloudButtons[int(CloudButton::Count)];
 
 // ---- account
 bool ensureValidAccessToken();

@@ -46,6 +46,13 @@ enum CloudStateNumber : int {
     kCloudFailed = 9,
 };
 
+// Adds the cloud save to the host's features (platform/host_features.h).
+void registerCloudSave();
+// The dialog's codes for an SDL key or controller button (0: ignored): the
+// shared confirm and back, and its three numbered actions.
+int cloudDialogKey(int sdlKey);
+int cloudDialogButton(int button);
+
 class CloudSave {
 public:
     // ---- account (cloud_auth.cpp)
@@ -71,7 +78,7 @@ public:
     static void confirmRestore(VM* vm);
     static CloudBackupInfo getCloudBackupInfo();
 
-    // ---- dialog (cloud_dialog.cpp; drawModal in the platform layer)
+    // ---- dialog (cloud_dialog.cpp; drawModal in cloud_dialog_draw.cpp)
     static void openModal(VM* vm);
     static void closeModal();
     static bool isModalActive();

@@ -10,15 +10,16 @@
 // messages for the main thread, which shows them the next time it asks
 // whether the prompt is open (postPendingMessages).
 //
-// The prompt (drawModal, in src/platform/update_dialog.cpp) is a modal
-// dialog active while isPromptActive() is true.
+// The prompt (drawModal, in update_dialog.cpp with the updater's row in the
+// host's feature table) is a modal dialog active while isPromptActive() is
+// true.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SDL_Renderer;
+#include "platform/dialog_kit.h"
 
 namespace zr {
 
@@ -52,15 +53,14 @@ struct ReleaseAsset {
     std::string digest;
 };
 
-// Rectangles of the prompt's last drawing, in output pixels; w == 0 means
-// "not drawn".
-struct UpdateHitRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return w > 0 && px >= x && px <= x + w && py >= y && py <= y + h; }
-};
+// Rectangles of the prompt's last drawing, in output pixels; one not drawn
+// is empty.
 struct UpdateDialogRects {
-    UpdateHitRect panel, close, confirm, cancel;
+    HitRect panel, close, confirm, cancel;
 };
+
+// Adds the updater to the host's features (platform/host_features.h).
+void registerUpdater();
 
 class Updater {
 public:

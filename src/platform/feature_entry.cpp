@@ -1,15 +1,15 @@
-// Entry points of the host features that the game's options screen and the
-// host keys open. Each forwards to its feature.
+// Entry points of the host features that the game's options screen reaches
+// through Platform (natives/game_hooks.cpp): each opens the registered
+// feature of that name, and does nothing when no such feature is
+// registered (a build or a test without it).
 
-#include "features/cloud_save.h"
-#include "features/updater.h"
+#include "platform/host_features.h"
 #include "platform/platform.h"
 
 namespace zr {
 
-void Platform::openCloudSave(VM* vm) { CloudSave::openModal(vm); }
-
-// A check the player asked for: its outcome is also shown on screen.
-void Platform::checkForUpdates() { Updater::checkAsync(true); }
+void Platform::openCloudSave(VM* vm) { openHostFeature("cloud_save", vm); }
+void Platform::checkForUpdates() { openHostFeature("updater", nullptr); }
+void Platform::openCheats(VM* vm) { openHostFeature("cheats", vm); }
 
 }  // namespace zr

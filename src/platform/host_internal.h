@@ -1,10 +1,11 @@
 // The SDL host's own state and helpers, shared by its files (window.cpp,
-// present.cpp, osd.cpp, layout.cpp, pacer.cpp, input.cpp) and their tests.
-// Nothing outside src/platform includes this header.
+// present.cpp, osd.cpp, layout.cpp, pacer.cpp, input.cpp) and their tests;
+// the host features use GilScope and the clock. Nothing in src/vm,
+// src/natives or src/midp includes this header.
 //
-// Everything here belongs to the main thread. The only VM work done from
-// these files (key delivery, cheat updates, viewport refreshes) happens
-// under the global lock, taken through GilScope (vm/vm.h).
+// Everything here belongs to the main thread. The VM work these files do
+// (key delivery, viewport refreshes) happens under the global lock, taken
+// through GilScope (vm/vm.h); a feature's hooks take it themselves when they need it.
 #pragma once
 
 #include <SDL.h>

@@ -16,11 +16,8 @@
 #include <exception>
 #include <vector>
 
-#include "features/cheats.h"
-#include "features/cloud_save.h"
-#include "features/updater.h"
 #include "midp/midp.h"
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -231,12 +228,12 @@ static void cycleAspect(VM& vm) { Platform::setAspectMode((s_aspectMode + 1) % 3
 static void toDialog(ModalDialogHooks& d, const SDL_Event& e, VM& vm) {
     switch (e.type) {
     case SDL_KEYDOWN: {
-        const int code = dialogKeyCode(d.kind, e.key.keysym.sym);
+        const int code = d.keyCode ? d.keyCode(e.key.keysym.sym) : 0;
         if (code && d.handleInput) d.handleInput(code, &vm);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
-        const int code = dialogButtonCode(d.kind, SDL_GameControllerButton(e.cbutton.button));
+        const int code = d.buttonCode ? d.buttonCode(e.cbutton.button) : 0;
         if (code && d.handleInput) d.handleInput(code, &vm);
         break;
     }
@@ -280,15 +277,15 @@ static void controllerRemoved(SDL_JoystickID id) {
     }
 }
 
-// Function keys and Alt+Enter; true when the key was a host command.
+// Function keys (the features' own first) and Alt+Enter; true when the key
+// was a host command.
 static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
+    if (runHostKey(k.keysym.sym, vm)) return true;
     switch (k.keysym.sym) {
     case SDLK_F2: Platform::nextLanguage(&vm); return true;
-    case SDLK_F4: CloudSave::openModal(&vm); return true;
     case SDLK_F5: Platform::toggleBezel(); return true;
     case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
     case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
-    case SDLK_F9: Updater::checkAsync(true); return true;
     case SDLK_F11: Platform::toggleFullscreen(); return true;
     case SDLK_RETURN:
         if (k.keysym.mod & KMOD_ALT) {
@@ -614,14 +611,11 @@ bool Platform::pollEvents(VM& vm) {
     s_lastVm = &vm;
     if (s_quit) return false;
 
-    // What game threads and workers asked of the host, then finished
-    // uploads, restores and logins, are applied first.
+    // What game threads and workers asked of the host, then what the
+    // features' workers finished (uploads, restores, logins) and the
+    // features' per-frame work, are applied first.
     runMainThreadTasks();
-    CloudSave::update(&vm);
-    {
-        GilScope lock(vm);
-        Cheats::update(vm);
-    }
+    runHostFeatureFrames(vm);
 
     noticeDialogOpening(vm);
     SDL_Event e;

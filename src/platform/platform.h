@@ -55,8 +55,9 @@ public:
     static void setMainThread(bool running);  // init and shutdown
     static void dropMainThreadTasks();
 
-    // ---- the host's feature dialogs, opened from the game's options screen
-    // and from host keys (feature_entry.cpp, cheats)
+    // ---- the host's features, opened from the game's options screen: each
+    // runs the open hook of the registered feature of that name
+    // (feature_entry.cpp, host_features.h)
     static void openCloudSave(VM* vm);
     static void checkForUpdates();
     static void openCheats(VM* vm);

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "features/cloud_save.h"
-#include "features/updater.h"
 #include "midp/midi_synth.h"
 #include "midp/record_store.h"
 #include "midp/framebuffer.h"
+#include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -177,12 +176,10 @@ bool Platform::init(int) {
     s_frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
 
-    // The updater first: its init is libcurl's global set-up, which every
-    // network worker, the cloud save's start-up query included, needs before
-    // its first request.
-    Updater::init();
-    CloudSave::init();
-    Updater::checkAsync(false);
+    // Every feature's init before any feature starts work of its own (a
+    // start-up check, a query on a worker).
+    initHostFeatures();
+    startHostFeatures();
     return true;
 }
 
@@ -191,8 +188,7 @@ bool Platform::init(int) {
 void Platform::shutdown() {
     dropMainThreadTasks();
     setMainThread(false);
-    CloudSave::shutdown();
-    Updater::shutdown();
+    shutdownHostFeatures();
     MidiSynth::shutdown();
     for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
     s_controllers.clear();

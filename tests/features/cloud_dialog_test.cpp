@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "features/cloud_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_kit.h"
 #include "platform/host_internal.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
@@ -210,9 +210,9 @@ protected:
     uint32_t pixel(int x, int y) const {
         return static_cast<const uint32_t*>(surface->pixels)[size_t(y) * size_t(surface->pitch / 4) + size_t(x)] & 0xFFFFFF;
     }
-    const CloudRect& rect(CloudButton b) const { return s_cloudButtons[int(b)]; }
+    const HitRect& rect(CloudButton b) const { return s_cloudButtons[int(b)]; }
     void click(CloudButton b) {
-        const CloudRect& r = rect(b);
+        const HitRect& r = rect(b);
         ASSERT_TRUE(r.shown);
         CloudSave::handleClick(r.x + r.w, r.y + r.h, nullptr);  // the far corner is still inside
     }
@@ -254,7 +254,7 @@ TEST_F(CloudDrawTest, EachPageShowsItsButtonsInsideTheWindow) {
             for (int b = 0; b < int(CloudButton::Count); b++) {
                 const bool expected =
                     std::find(c.shown.begin(), c.shown.end(), CloudButton(b)) != c.shown.end();
-                const CloudRect& r = rect(CloudButton(b));
+                const HitRect& r = rect(CloudButton(b));
                 EXPECT_EQ(r.shown, expected) << "button " << b;
                 if (!r.shown) continue;
                 EXPECT_GE(r.x, 0);
@@ -264,13 +264,13 @@ TEST_F(CloudDrawTest, EachPageShowsItsButtonsInsideTheWindow) {
                 EXPECT_GT(r.w, 0);
             }
             if (c.action1Fill) {
-                const CloudRect& a = rect(CloudButton::Action1);
+                const HitRect& a = rect(CloudButton::Action1);
                 EXPECT_EQ(pixel(a.x + 2, a.y + a.h / 2), c.action1Fill);
             }
         }
         CloudSave::closeModal();
         draw(100, 100);
-        for (const CloudRect& r : s_cloudButtons) EXPECT_FALSE(r.shown);  // closed: nothing to hit
+        for (const HitRect& r : s_cloudButtons) EXPECT_FALSE(r.shown);  // closed: nothing to hit
     }
 }
 
@@ -408,7 +408,7 @@ TEST_F(CloudDrawTest, ClicksFollowTheDrawnButtons) {
     draw(1280, 720);
     CloudSave::handleClick(1, 1, nullptr);
     EXPECT_TRUE(CloudSave::isModalActive());
-    const CloudRect a3 = rect(CloudButton::Action3);
+    const HitRect a3 = rect(CloudButton::Action3);
     CloudSave::handleClick(a3.x + a3.w + 1, a3.y, nullptr);
     EXPECT_TRUE(CloudSave::isLoggedIn());
     click(CloudButton::Action3);

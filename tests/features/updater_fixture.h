@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/boot.h"
 #include "features/loopback_server.h"
 #include "features/updater.h"
 #include "features/updater_internal.h"
@@ -129,6 +130,7 @@ protected:
 
     UpdaterTest() {
         fs::create_directories(root.path / "data" / "ember_saga");
+        registerHostFeatures();  // Platform::checkForUpdates reaches the updater through its row
         Updater::init();
         setUpdaterStateForTest(kUpdateIdle, {}, false);
         s_osdMessage.clear();

@@ -8,8 +8,8 @@
 
 #include "midp/graphics.h"
 #include "platform/bridge_fixture.h"
-#include "platform/dialogs.h"
 #include "midp/framebuffer.h"
+#include "platform/host_features.h"
 #include "platform/platform.h"
 
 using namespace zr;

@@ -1,7 +1,7 @@
 // A started SDL host for tests: dummy video and audio drivers, a private
-// storage directory (settings never touch the user's), and a private
-// working directory, so the host finds exactly the ".rgba" pictures a test
-// puts under "ui/" there.
+// storage directory (settings never touch the user's), a private working
+// directory, so the host finds exactly the ".rgba" pictures a test puts
+// under "ui/" there, and the host features registered as the game has them.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot.h"
 #include "midp/framebuffer.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
@@ -57,6 +58,7 @@ protected:
         oldCwd_ = fs::current_path();
         fs::current_path(root_ / "cwd");
         resetSettingsToDefaults();
+        registerHostFeatures();
     }
 
     ~HostTest() override {

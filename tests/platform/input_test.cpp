@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "midp/midp.h"
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/host_fixture.h"
 #include "support/test_vm.h"
 
@@ -42,10 +42,10 @@ protected:
     VM& vm = tvm.vm;
     size_t seen = 0;
     std::vector<Key> keys;
-    ModalDialogHooks savedDialogs_[kModalDialogCount];
+    std::vector<ModalDialogHooks> savedDialogs_;
 
     void SetUp() override {
-        for (int i = 0; i < kModalDialogCount; i++) savedDialogs_[i] = s_modalDialogs[i];
+        savedDialogs_ = s_modalDialogs;
         memset(s_keys, 0, sizeof s_keys);
         setKeyboardStateSource(fakeKeyboard);
         setHostClock(fakeNow);
@@ -67,7 +67,7 @@ protected:
     void TearDown() override {
         g_display = nullptr;
         // Tests replace dialog rows with fakes; the real ones come back.
-        for (int i = 0; i < kModalDialogCount; i++) s_modalDialogs[i] = savedDialogs_[i];
+        s_modalDialogs = savedDialogs_;
     }
 
     // One frame of the main loop's input phase, at time `now`, run the way

@@ -1,4 +1,4 @@
-// The reset of the running game after a cloud restore: the game's cache of
+// The cloud save's reset of the running game after a restore: the game's cache of
 // record stores is emptied and the game is brought back to a state that
 // reads the restored files again (the title screen, or a clean restart of
 // the current match).

@@ -1,32 +1,27 @@
-// Drawing of the cloud-save dialog: a panel over a dimmed game with a page
+// The cloud-save dialog's drawing: a panel over a dimmed game with a page
 // per state (connect, device code, connected, restore warning), and the
-// button rectangles that clicks are tested against. Layout is computed in
-// two passes over the same code: one that only measures, one that draws.
+// button rectangles that clicks are tested against (s_cloudButtons, read
+// by CloudSave::handleClick). Layout is computed in two passes over the
+// same code, one that only measures and one that draws, with the dialog
+// kit's scale rule and text measure; every text is recorded with the box
+// it must stay inside.
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "features/cloud_internal.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_kit.h"
 #include "platform/localization.h"
-#include "platform/platform.h"
-#include "platform/ui_text.h"
 
 namespace zr {
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a = 255;
-};
-
 struct ButtonStyle {
-    Rgba fill, border;
+    Colour fill, border;
 };
 
 const ButtonStyle kGreen{{32, 105, 52}, {55, 175, 90}};
@@ -42,11 +37,8 @@ struct Metrics {
 };
 
 Metrics metricsFor(int width, int height) {
-    const float s = float(std::min(width, height)) / 720.0f;
-    if (s > 0.85f)
-        return {s, int(std::lround(20 * s)), int(std::lround(25 * s)), int(std::lround(17 * s)),
-                int(std::lround(18 * s)), int(std::lround(58 * s))};
-    return {0.85f, 17, 21, 14, 15, 49};
+    const DialogScale s = DialogScale::forOutput(width, height);
+    return {s.factor(), s(20), s(25), s(17), s(18), s(58)};
 }
 
 // What one page needs to know, read once per frame under the cloud lock.
@@ -95,54 +87,6 @@ std::string withPlatform(const char* pattern) {
     return text;
 }
 
-// Pieces of `t` that each fit `width` pixels at `size`: broken at spaces,
-// and a word wider than the whole width broken between characters.
-std::vector<std::string> wrapText(const std::string& t, int size, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    const auto fits = [&](const std::string& s) { return Platform::getTextWidth(s, size, 0) <= width; };
-    const auto addWord = [&](const std::string& word) {
-        if (word.empty()) return;
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (fits(joined)) {
-            line = joined;
-            return;
-        }
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-        // Whole code points only: a UTF-8 sequence is never split.
-        for (size_t i = 0; i < word.size();) {
-            size_t next = i;
-            nextCodePoint(word, next);
-            const std::string piece = word.substr(i, next - i);
-            if (!line.empty() && !fits(line + piece)) {
-                lines.push_back(line);
-                line.clear();
-            }
-            line += piece;
-            i = next;
-        }
-    };
-    std::string word;
-    for (char c : t) {
-        if (c == ' ') {
-            addWord(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    addWord(word);
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
-// The largest size from `size` down to `least` at which `t` fits `width`.
-int fittingSize(const std::string& t, int size, int least, int width) {
-    while (size > least && Platform::getTextWidth(t, size, 0) > width) size--;
-    return size;
-}
-
 // Lays out (and, with a renderer, draws) the contents of the panel
 // top-down from `y`. Every text is drawn inside a box of its own (a
 // button, an information box, the panel's content column) and fits it:
@@ -150,34 +94,24 @@ int fittingSize(const std::string& t, int size, int least, int width) {
 // stack in rows.
 class Painter {
 public:
-    Painter(SDL_Renderer* r, const Metrics& m, int left, int width, int y)
-        : r_(r), m_(m), left_(left), width_(width), y_(y) {}
+    Painter(const DialogCanvas& k, const Metrics& m, int left, int width, int y)
+        : k(k), m_(m), left_(left), width_(width), y_(y) {}
+
+    const DialogCanvas k;
 
     int y() const { return y_; }
     void gap(int pixels) { y_ += pixels; }
 
-    void fill(int x, int y, int w, int h, Rgba c) {
-        if (!r_) return;
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-        SDL_Rect rect{x, y, w, h};
-        SDL_RenderFillRect(r_, &rect);
-    }
-    void frame(int x, int y, int w, int h, Rgba c) {
-        if (!r_) return;
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-        SDL_Rect rect{x, y, w, h};
-        SDL_RenderDrawRect(r_, &rect);
-    }
-    void text(const std::string& t, int x, int y, int size, Rgba c, const SDL_Rect& box) {
-        if (!r_ || t.empty()) return;
-        Platform::drawTextColored(r_, t, x, y, size, c.r, c.g, c.b, c.a);
-        if (s_dialogTextLog) s_dialogTextLog->push_back({t, x, y, size, box});
+    void fill(int x, int y, int w, int h, Colour c) { k.fill({x, y, w, h}, c); }
+    void frame(int x, int y, int w, int h, Colour c) { k.frame({x, y, w, h}, c); }
+    void text(const std::string& t, int x, int y, int size, Colour c, const SDL_Rect& box) {
+        k.text(t, x, y, size, c, box);
     }
 
     // Centred lines of text in the content column, wrapped to its width.
-    void centred(const std::string& t, int size, Rgba c) {
-        for (const std::string& line : wrapText(t, size, width_)) {
-            const int w = Platform::getTextWidth(line, size, 0);
+    void centred(const std::string& t, int size, Colour c) {
+        for (const std::string& line : k.wrap(t, size, width_)) {
+            const int w = k.textWidth(line, size);
             const int lineH = int(size * 1.45f);
             text(line, left_ + (width_ - w) / 2, y_, size, c, {left_, y_, width_, lineH});
             y_ += lineH;
@@ -186,7 +120,7 @@ public:
 
     // A framed box of information: the title, then one or two entries
     // (wrapped), or the placeholder in its grey.
-    void infoBox(const std::string& title, Rgba stripe, Rgba titleColor, const std::string& line1,
+    void infoBox(const std::string& title, Colour stripe, Colour titleColor, const std::string& line1,
                  const std::string& line2, const std::string& placeholder) {
         const int inner = int(m_.pad * 0.6f);
         const int stripeW = std::max(1, int(4 * m_.s));
@@ -195,11 +129,11 @@ public:
         const int lineH = int(m_.body * 1.5f);
         struct Line {
             std::string text;
-            Rgba color;
+            Colour color;
         };
         std::vector<Line> lines;
-        const auto add = [&](const std::string& t, Rgba c) {
-            for (std::string& l : wrapText(t, m_.body, textW)) lines.push_back({std::move(l), c});
+        const auto add = [&](const std::string& t, Colour c) {
+            for (std::string& l : k.wrap(t, m_.body, textW)) lines.push_back({std::move(l), c});
         };
         add(title, titleColor);
         if (line1.empty() && line2.empty()) {
@@ -223,21 +157,20 @@ public:
 
     void button(CloudButton id, int x, int w, const std::string& label, const char* hint, const ButtonStyle& st) {
         const int h = m_.buttonH;
-        CloudRect& rect = s_cloudButtons[int(id)];
-        rect = {x, y_, w, h, true};
+        s_cloudButtons[int(id)] = hitRect(x, y_, w, h);
         fill(x, y_, w, h, st.fill);
         const auto brighten = [](uint8_t v) { return uint8_t(std::min(255, v + 35)); };
         fill(x, y_, w, 1, {brighten(st.fill.r), brighten(st.fill.g), brighten(st.fill.b)});
         fill(x, y_ + h - 1, w, 1, {uint8_t(st.fill.r / 2), uint8_t(st.fill.g / 2), uint8_t(st.fill.b / 2)});
         frame(x, y_, w, h, st.border);
         const int room = w - 2 * labelMargin();
-        const int labelSize = fittingSize(label, m_.body, 5, room);
-        const int hintSize = fittingSize(hint, std::max(8, int(m_.body * 0.72f)), 5, room);
+        const int labelSize = k.fittingSize(label, m_.body, 5, room);
+        const int hintSize = k.fittingSize(hint, std::max(8, int(m_.body * 0.72f)), 5, room);
         const int block = labelSize + 3 + hintSize;
         const int ty = y_ + (h - block) / 2;
         const SDL_Rect box{x, y_, w, h};
-        text(label, x + (w - Platform::getTextWidth(label, labelSize, 0)) / 2, ty, labelSize, {255, 255, 255}, box);
-        text(hint, x + (w - Platform::getTextWidth(hint, hintSize, 0)) / 2, ty + labelSize + 3, hintSize,
+        text(label, x + (w - k.textWidth(label, labelSize)) / 2, ty, labelSize, {255, 255, 255}, box);
+        text(hint, x + (w - k.textWidth(hint, hintSize)) / 2, ty + labelSize + 3, hintSize,
              {205, 220, 240, 220}, box);
     }
 
@@ -254,13 +187,13 @@ public:
         const int n = int(specs.size());
         const int readable = std::max(5, int(m_.body * 0.8f));
         int perRow = n;
-        for (int k : {n, 2, 1}) {
-            if (k > n) continue;
-            perRow = k;
-            const int w = (width_ - gapX * (k - 1)) / k;
+        for (int columns : {n, 2, 1}) {
+            if (columns > n) continue;
+            perRow = columns;
+            const int w = (width_ - gapX * (columns - 1)) / columns;
             bool fits = true;
             for (const ButtonSpec& b : specs)
-                fits = fits && Platform::getTextWidth(translation(b.row), readable, 0) <= w - 2 * labelMargin();
+                fits = fits && k.textWidth(translation(b.row), readable) <= w - 2 * labelMargin();
             if (fits) break;
         }
         const int w = (width_ - gapX * (perRow - 1)) / perRow;
@@ -285,7 +218,7 @@ private:
     int left_, width_, y_;
 };
 
-const Rgba kStatusBlue{180, 200, 225};
+const Colour kStatusBlue{180, 200, 225};
 
 void localBox(Painter& p, const LocalInfo& local) {
     // "No local save" is the box's own placeholder, in its grey.
@@ -302,12 +235,12 @@ void drawPage(Painter& p, const Snapshot& snap) {
         p.centred(snap.code.verificationUrl, m.body, {90, 175, 255});
         p.gap(m.pad / 2);
         p.centred(translation(12), m.body, {255, 255, 255});
-        const int codeSize = fittingSize(snap.code.userCode, int(m.title * 1.6f), 6, p.width() - 2 * m.pad);
+        const int codeSize = p.k.fittingSize(snap.code.userCode, int(m.title * 1.6f), 6, p.width() - 2 * m.pad);
         const int boxH = int(codeSize * 1.7f);
-        const int boxW = std::min(p.width(), Platform::getTextWidth(snap.code.userCode, codeSize, 0) + 4 * m.pad);
+        const int boxW = std::min(p.width(), p.k.textWidth(snap.code.userCode, codeSize) + 4 * m.pad);
         const int boxX = p.left() + (p.width() - boxW) / 2;
         p.fill(boxX, p.y(), boxW, boxH, {26, 36, 54});
-        p.text(snap.code.userCode, boxX + (boxW - Platform::getTextWidth(snap.code.userCode, codeSize, 0)) / 2,
+        p.text(snap.code.userCode, boxX + (boxW - p.k.textWidth(snap.code.userCode, codeSize)) / 2,
                p.y() + (boxH - codeSize) / 2, codeSize, {255, 220, 100}, {boxX, p.y(), boxW, boxH});
         p.gap(boxH + m.pad / 2);
         p.centred(translation(13), m.status, kStatusBlue);
@@ -355,7 +288,7 @@ void drawPage(Painter& p, const Snapshot& snap) {
         p.gap(m.pad / 2);
         localBox(p, local);
         const std::string status = snap.status.empty() ? std::string(translation(8)) : snap.status;
-        p.centred(status, m.status, snap.state == kCloudFailed ? Rgba{245, 90, 80} : kStatusBlue);
+        p.centred(status, m.status, snap.state == kCloudFailed ? Colour{245, 90, 80} : kStatusBlue);
         p.gap(m.pad / 2);
         p.buttonRow({{CloudButton::Action1, 24, "[ 1 / A ]", kGreen},
                      {CloudButton::Cancel, 25, "[ ESC / B ]", kGrey}});
@@ -367,7 +300,7 @@ void drawPage(Painter& p, const Snapshot& snap) {
 }  // namespace
 
 void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
-    for (CloudRect& r : s_cloudButtons) r.shown = false;
+    for (HitRect& r : s_cloudButtons) r.shown = false;
     // A dialog that opens shows the saves as they are now, not as they were
     // when it was last open.
     static bool wasOpen = false;
@@ -378,7 +311,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     Metrics m = metricsFor(width, height);
-    int panelW = height > width ? int(0.93f * width) : int(std::max(1.15f * height, 0.7f * width));
+    int panelW = height > width ? percentOf(width, 93) : std::max(percentOf(height, 115), percentOf(width, 70));
     panelW = std::min(panelW, width - 8);
     const Snapshot snap = takeSnapshot();
 
@@ -387,10 +320,10 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     int titleBarH = 0, panelH = 0;
     for (int attempt = 0; attempt < 8; attempt++) {
         titleBarH = int(m.title * 1.9f);
-        Painter measure(nullptr, m, 0, panelW - 2 * m.pad, 0);
+        Painter measure({renderer, true}, m, 0, panelW - 2 * m.pad, 0);
         drawPage(measure, snap);
         const int needed = titleBarH + m.pad + measure.y() + m.pad;
-        const int room = int(0.95f * height);
+        const int room = percentOf(height, 95);
         panelH = std::min(room, needed);
         if (needed <= room) break;
         const float f = float(room) / float(needed) * 0.98f;
@@ -400,7 +333,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     }
     const int px = (width - panelW) / 2, py = (height - panelH) / 2;
 
-    Painter p(renderer, m, px + m.pad, panelW - 2 * m.pad, py + titleBarH + m.pad);
+    Painter p({renderer}, m, px + m.pad, panelW - 2 * m.pad, py + titleBarH + m.pad);
     p.fill(0, 0, width, height, {0, 0, 0, 215});
     p.fill(px + 6, py + 6, panelW, panelH, {0, 0, 0, 160});
     p.fill(px, py, panelW, panelH, {16, 22, 34, 252});
@@ -411,14 +344,14 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     const int bx = px + panelW - m.pad / 2 - box, by = py + m.pad / 2;
     // The title keeps clear of the close box, smaller if it must be.
     const SDL_Rect titleBox{px + 1, py + 1, bx - px - 2, titleBarH};
-    const int titleSize = fittingSize(translation(0), m.title, 6, titleBox.w - m.pad - m.pad / 2);
+    const int titleSize = p.k.fittingSize(translation(0), m.title, 6, titleBox.w - m.pad - m.pad / 2);
     p.text(translation(0), px + m.pad, py + (titleBarH - titleSize) / 2, titleSize, {240, 205, 110}, titleBox);
 
     p.fill(bx, by, box, box, {38, 48, 68, 220});
-    const int xSize = fittingSize("X", m.title, 5, box - 2);
-    p.text("X", bx + (box - Platform::getTextWidth("X", xSize, 0)) / 2, by + (box - xSize) / 2, xSize,
+    const int xSize = p.k.fittingSize("X", m.title, 5, box - 2);
+    p.text("X", bx + (box - p.k.textWidth("X", xSize)) / 2, by + (box - xSize) / 2, xSize,
            {215, 225, 245}, {bx, by, box, box});
-    s_cloudButtons[int(CloudButton::Close)] = {bx, by, box, box, true};
+    s_cloudButtons[int(CloudButton::Close)] = hitRect(bx, by, box, box);
 
     drawPage(p, snap);
 }

@@ -8,7 +8,7 @@
 
 #include "features/updater_fixture.h"
 #include "features/updater_internal.h"
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/host_fixture.h"
 #include "support/test_vm.h"
 
@@ -125,7 +125,7 @@ TEST_F(UpdateDialogTest, ButtonsOfEachPage) {
         EXPECT_EQ(r.confirm.w > 0, c.confirm) << c.state;
         EXPECT_EQ(r.cancel.w > 0, c.cancel) << c.state;
         // Everything lies inside the panel, and the panel inside the output.
-        for (const UpdateHitRect* b : {&r.close, &r.confirm, &r.cancel}) {
+        for (const HitRect* b : {&r.close, &r.confirm, &r.cancel}) {
             if (!b->w) continue;
             EXPECT_TRUE(r.panel.contains(b->x, b->y) && r.panel.contains(b->x + b->w, b->y + b->h)) << c.state;
         }
@@ -246,7 +246,7 @@ TEST_F(UpdatePromptRoutingTest, EscapeDismissesAndReturnConfirms) {
     EXPECT_EQ(activeDialog(), nullptr);
     setUpdaterStateForTest(kUpdateAvailable, undigestedRelease(), true);
     ASSERT_NE(activeDialog(), nullptr);
-    EXPECT_EQ(activeDialog()->kind, DialogKind::UpdatePrompt);
+    EXPECT_STREQ(activeDialog()->name, "updater");
 
     key(SDLK_F9);  // not a dialog key: dropped, no check starts
     key(SDLK_ESCAPE);

@@ -7,7 +7,7 @@
 
 #include "features/cheats.h"
 #include "platform/bridge_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
 
@@ -72,8 +72,8 @@ void expectBoxes(const std::vector<Box>& want) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].x, want[i].x);
         EXPECT_EQ(got[i].y, want[i].y);
-        EXPECT_EQ(got[i].width, want[i].w);
-        EXPECT_EQ(got[i].height, want[i].h);
+        EXPECT_EQ(got[i].w, want[i].w);
+        EXPECT_EQ(got[i].h, want[i].h);
         EXPECT_EQ(got[i].type, want[i].type);
     }
 }
