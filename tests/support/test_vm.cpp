@@ -28,6 +28,9 @@ TestVM::~TestVM() {
     vm.gilUnlock();
     vm.threads.clear();
     delete ctx;
+    // A later test in the same process (a death test of the real fatal
+    // path) must see the program's behaviour again.
+    g_fatalHook = nullptr;
 }
 
 void TestVM::joinThreads() {
