@@ -3,7 +3,6 @@
 
 #include "features/net.h"
 
-#include <SDL.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -13,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
+
+#include "vm/host.h"
 
 namespace zr {
 
@@ -262,19 +261,13 @@ void setWorkerCreationFails(bool fails) { s_workerCreationFails = fails; }
 bool runAsync(std::function<void()> job) {
     auto heapJob = std::make_unique<std::function<void()>>(std::move(job));
     if (s_workerCreationFails) return false;
-    if (SDL_Thread* t = SDL_CreateThread(workerMain, "ZR_CloudThread", heapJob.get())) {
-        heapJob.release();  // the worker owns it now
-        SDL_DetachThread(t);
-        return true;
-    }
-    try {
-        std::thread([job = heapJob.get()] { workerMain(job); }).detach();
-        heapJob.release();
-        return true;
-    } catch (const std::system_error& e) {
-        printf("[Net] Falha ao criar thread de trabalho: %s\n", e.what());
+    std::string error;
+    if (!host::startThread("ZR_CloudThread", 0, workerMain, heapJob.get(), error)) {
+        printf("[Net] Falha ao criar thread de trabalho: %s\n", error.c_str());
         return false;
     }
+    heapJob.release();  // the worker owns it now
+    return true;
 }
 
 }  // namespace zr

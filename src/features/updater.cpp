@@ -4,7 +4,6 @@
 
 #include "features/updater.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -21,6 +20,7 @@
 #include "midp/record_store.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
+#include "vm/host.h"
 #include "vm/log.h"
 
 #ifndef ZR_UPDATE_API_HOST
@@ -93,36 +93,25 @@ void setUpdaterCurlOptions(CURL* curl, const std::string& url) {
 namespace {
 
 struct ThreadStart {
-    const char* name;
     void* (*fn)(void*);
     void* arg;
 };
 
-void* namedThread(void* p) {
+int updaterThreadMain(void* p) {
     const ThreadStart start = *static_cast<ThreadStart*>(p);
     delete static_cast<ThreadStart*>(p);
-    pthread_setname_np(pthread_self(), start.name);
-    void* result = start.fn(start.arg);
+    start.fn(start.arg);
     s_activeWorkers--;
-    return result;
+    return 0;
 }
 
 }  // namespace
 
 bool startUpdaterThread(const char* name, void* (*fn)(void*), void* arg) {
-    auto* start = new ThreadStart{name, fn, arg};
+    auto* start = new ThreadStart{fn, arg};
     s_activeWorkers++;
-    pthread_t thread;
-    bool started = false;
-    for (size_t stack : {size_t(1) << 20, size_t(0)}) {  // 1 MiB, else the default
-        pthread_attr_t attr;
-        if (pthread_attr_init(&attr) != 0) continue;
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        if (stack == 0 || pthread_attr_setstacksize(&attr, stack) == 0)
-            started = pthread_create(&thread, &attr, namedThread, start) == 0;
-        pthread_attr_destroy(&attr);
-        if (started) return true;
-    }
+    std::string error;
+    if (host::startThread(name, size_t(1) << 20, updaterThreadMain, start, error)) return true;
     s_activeWorkers--;
     delete start;
     return false;
