@@ -1,7 +1,8 @@
-// Field and method access to the game's classes by member key.
+// Field and method access to the game's classes, by member key and by name.
 
 #include "natives/game_access.h"
 
+#include <cstdio>
 #include <string>
 
 #include "vm/vm.h"
@@ -87,6 +88,94 @@ bool callVirtual(VM& vm, Object* obj, const char* key, std::initializer_list<Val
     Value unused{};
     vm.invoke(m, a, result ? result : &unused);
     return true;
+}
+
+// ---- by name and descriptor
+
+namespace {
+
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// The name without the long-name prefix its descriptor implies, or empty
+// when it carries none.
+std::string shortNameOf(const std::string& name, const std::string& desc) {
+    const char* typed = desc == "I" ? "var_int_" : desc == "Z" ? "var_boolean_" : nullptr;
+    if (typed && startsWith(name, typed)) return name.substr(std::char_traits<char>::length(typed));
+    if (startsWith(name, "var_")) return name.substr(4);
+    return {};
+}
+
+bool isRefDesc(char t) { return t == 'L' || t == '['; }
+
+bool sameKind(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && (a[0] == b[0] || (isRefDesc(a[0]) && isRefDesc(b[0])));
+}
+
+FieldInfo* declared(ClassInfo* c, const std::string& name, bool isStatic, bool (*descMatches)(const std::string&, const std::string&),
+                    const std::string& desc) {
+    for (FieldInfo& f : c->fields)
+        if (f.isStatic == isStatic && f.name == name && descMatches(f.desc, desc)) return &f;
+    return nullptr;
+}
+
+bool sameDesc(const std::string& a, const std::string& b) { return a == b; }
+
+}  // namespace
+
+FieldInfo* findGameField(ClassInfo* cls, const std::string& name, const std::string& desc, FieldScope scope,
+                         FieldFallback fallback) {
+    const bool isStatic = scope == FieldScope::OwnStatic;
+    const auto next = [isStatic](ClassInfo* c) { return isStatic ? nullptr : c->super; };
+    const std::string shortName = fallback == FieldFallback::LongName ? shortNameOf(name, desc) : std::string();
+    for (ClassInfo* c = cls; c; c = next(c)) {
+        if (FieldInfo* f = declared(c, name, isStatic, sameDesc, desc)) return f;
+        if (!shortName.empty())
+            if (FieldInfo* f = declared(c, shortName, isStatic, sameDesc, desc)) return f;
+    }
+    if (fallback == FieldFallback::SameKind)
+        for (ClassInfo* c = cls; c; c = next(c))
+            if (FieldInfo* f = declared(c, name, isStatic, sameKind, desc)) return f;
+    return nullptr;
+}
+
+namespace {
+
+// The static slot of the first match in a loaded class, or null.
+Value* loadedStatic(VM& vm, const std::string& cls, const std::string& name, const std::string& desc) {
+    ClassInfo* c = loadedGameClass(vm, cls.c_str());
+    FieldInfo* f = findGameField(c, name, desc, FieldScope::OwnStatic, FieldFallback::LongName);
+    return f ? staticAt(c, int32_t(f->slot)) : nullptr;
+}
+
+}  // namespace
+
+int getVmStaticInt(VM& vm, const std::string& cls, const std::string& field, int def) {
+    Value* v = loadedStatic(vm, cls, field, "I");
+    return v ? v->i : def;
+}
+
+void setVmStaticInt(VM& vm, const std::string& cls, const std::string& field, int value) {
+    Value* v = loadedStatic(vm, cls, field, "I");
+    if (!v) return;
+    const int old = v->i;
+    v->i = value;
+    printf("[Viewport] %s.%s:I (%d -> %d)\n", cls.c_str(), field.c_str(), old, value);
+}
+
+void setVmStaticBool(VM& vm, const std::string& cls, const std::string& field) {
+    if (Value* v = loadedStatic(vm, cls, field, "Z")) v->i = 1;
+}
+
+Object* getVmStaticObjectByDesc(VM& vm, const std::string& cls, const std::string& field, const std::string& desc) {
+    if (desc.empty() || !isRefDesc(desc[0])) return nullptr;
+    Value* v = loadedStatic(vm, cls, field, desc);
+    return v ? v->ref : nullptr;
+}
+
+void setVmInstanceBool(Object* obj, const std::string& field) {
+    if (!isPlainInstance(obj)) return;
+    if (FieldInfo* f = findGameField(obj->cls, field, "Z", FieldScope::Instance, FieldFallback::LongName))
+        if (Value* v = fieldAt(obj, int32_t(f->slot))) v->i = 1;
 }
 
 }  // namespace zr

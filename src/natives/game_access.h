@@ -1,16 +1,19 @@
-// Typed access to the game's own classes, fields and methods by member key
-// ("h:B", "a:(I)V"), for the native replacements of game methods and the
-// cheat menu. Unlike vm_fields.h these take exact keys (the obfuscated
-// classes overload one short name across types) and reach inherited
-// members too.
+// The one way host code reaches the game's own classes, fields and methods:
+// by member key ("h:B", "a:(I)V", exact, inherited members too: the
+// obfuscated classes overload one short name across types), or by name and
+// descriptor with an explicit fallback rule (findGameField and the
+// accessors built on it). Used by the native replacements of game methods,
+// the cheat menu, the viewport refresh and the reset after a cloud restore.
 //
-// Nothing missing is an error: lookups give null and the caller skips the
-// step that needed it. Every slot handed out has been checked against the
-// length of the vector it lives in. All of it runs with the global lock held.
+// Nothing missing is an error: lookups give null (reads their default,
+// writes nothing) and the caller skips the step that needed it. Every slot
+// handed out has been checked against the length of the vector it lives
+// in. All of it runs with the global lock held.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "vm/object.h"
 
@@ -18,6 +21,7 @@ namespace zr {
 
 struct VM;
 struct ClassInfo;
+struct FieldInfo;
 struct Method;
 
 // An object of a game class without a native kind (not an array, string,
@@ -56,6 +60,45 @@ bool callStatic(VM& vm, ClassInfo* cls, const char* key, std::initializer_list<V
 // Calls a method on obj with dispatch on obj's class; false when obj is
 // null or its class has no such method.
 bool callVirtual(VM& vm, Object* obj, const char* key, std::initializer_list<Value> args, Value* result = nullptr);
+
+// ---- by name and descriptor
+
+// Which fields a name may mean: the class's own static fields, or the
+// instance fields of the class and then of each superclass.
+enum class FieldScope { OwnStatic, Instance };
+
+// What else a name may match when no field has exactly that name and
+// descriptor. The game's classes carry either short obfuscated names ("a")
+// or longer ones with a type prefix ("var_int_a").
+enum class FieldFallback {
+    None,
+    // The name without its prefix: "var_int_" for an int, "var_boolean_"
+    // for a boolean, else (or when that prefix is absent) plain "var_".
+    // Tried class by class: a nearer class's match wins.
+    LongName,
+    // A field of that name whose descriptor is of the same kind (the same
+    // primitive, or both references), after every class was searched for
+    // the exact descriptor: an overload of another type is never taken.
+    SameKind,
+};
+
+// The field, or null (also for a null class).
+FieldInfo* findGameField(ClassInfo* cls, const std::string& name, const std::string& desc, FieldScope scope,
+                         FieldFallback fallback);
+
+// Static accessors of classes already loaded (they never load a class or
+// run an initialiser), by name with the LongName fallback; reads give
+// `def` when nothing matches.
+int getVmStaticInt(VM& vm, const std::string& cls, const std::string& field, int def);
+// Writes the first matching static int field and logs the change.
+void setVmStaticInt(VM& vm, const std::string& cls, const std::string& field, int value);
+// Sets the first matching static boolean field to true.
+void setVmStaticBool(VM& vm, const std::string& cls, const std::string& field);
+// The object in a static reference field of descriptor `desc`, or null.
+Object* getVmStaticObjectByDesc(VM& vm, const std::string& cls, const std::string& field, const std::string& desc);
+// Sets an instance boolean field of `obj` (its class first, then each
+// superclass) to true; nothing for null or for a library object.
+void setVmInstanceBool(Object* obj, const std::string& field);
 
 inline Value intValue(int32_t v) {
     Value x;

@@ -7,12 +7,11 @@
 
 #include "platform/viewport.h"
 
+#include "midp/framebuffer.h"
 #include "midp/graphics.h"
 #include "midp/midp.h"
-#include "midp/framebuffer.h"
 #include "natives/game_access.h"
 #include "platform/host_internal.h"
-#include "platform/vm_fields.h"
 #include "vm/vm.h"
 
 namespace zr {
@@ -78,14 +77,10 @@ void updateJavaViewportVariables(VM& vm) {
     // Every open menu redraws itself for the new size. Without the menu
     // class loaded there is no menu to find.
     if (ClassInfo* menuClass = loadedGameClass(vm, "g")) {
-        vm.forEachObject([menuClass](Object* o) {
-            if (o->kind != Kind::Instance) return;
-            for (ClassInfo* c = o->cls; c; c = c->super)
-                if (c == menuClass) {
-                    setVmInstanceBool(o, "d");
-                    setVmInstanceBool(o, "e");
-                    return;
-                }
+        vm.forEachObject([&vm, menuClass](Object* o) {
+            if (!isPlainInstance(o) || !vm.isSubclass(o->cls, menuClass)) return;
+            setVmInstanceBool(o, "d");
+            setVmInstanceBool(o, "e");
         });
     }
 

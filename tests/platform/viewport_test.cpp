@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "midp/graphics.h"
+#include "natives/game_access.h"
 #include "platform/game_fixture.h"
 #include "platform/host_fixture.h"
 #include "platform/viewport.h"
-#include "platform/vm_fields.h"
 
 using namespace zr;
 using namespace zr::test;
