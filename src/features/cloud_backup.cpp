@@ -211,14 +211,14 @@ static void uploadWorker(const std::string& rmsDir, const std::string& summary) 
                 s_cloudBackup.fileId = id;
                 s_cloudBackup.exists = true;
             }
-            setCloudStatusRowLocked(kCloudSucceeded, 15);
-            s_pendingOsdRow = 34;
+            setCloudStatusRowLocked(kCloudSucceeded, kMsgUploaded);
+            s_pendingOsdRow = kMsgOsdUploaded;
         }
         CloudSave::queryCloudBackupAsync();
     } else {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao enviar backup (" + std::to_string(res.status) + ")");
-        s_pendingOsdRow = 35;
+        s_pendingOsdRow = kMsgOsdUploadFailed;
     }
 }
 
@@ -324,7 +324,7 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     if (res.status != 200 || res.body.empty()) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao baixar backup da nuvem (" + std::to_string(res.status) + ")");
-        s_pendingOsdRow = 37;
+        s_pendingOsdRow = kMsgOsdDownloadFailed;
         return;
     }
 
@@ -362,11 +362,11 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     if (!restored.empty()) {
         s_pendingVmReload = true;
-        setCloudStatusRowLocked(kCloudSucceeded, 17);
-        s_pendingOsdRow = 36;
+        setCloudStatusRowLocked(kCloudSucceeded, kMsgRestored);
+        s_pendingOsdRow = kMsgOsdRestored;
     } else if (writeFailed) {
         setCloudStatusLocked(kCloudFailed, "Falha ao gravar os saves restaurados.");
-        s_pendingOsdRow = 37;
+        s_pendingOsdRow = kMsgOsdDownloadFailed;
     } else {
         setCloudStatusLocked(kCloudFailed, "O arquivo baixado nao continha dados validos.");
     }
@@ -375,7 +375,7 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
 void CloudSave::requestRestore() {
     std::lock_guard<std::mutex> lock(s_cloudMutex);
     if (s_cloudBackup.exists) s_state = kCloudConfirmRestore;
-    else s_statusMsgId = 6;
+    else s_statusMsgId = kMsgNoCloudBackup;
 }
 
 void CloudSave::cancelRestore() {

@@ -222,19 +222,19 @@ const Colour kStatusBlue{180, 200, 225};
 
 void localBox(Painter& p, const LocalInfo& local) {
     // "No local save" is the box's own placeholder, in its grey.
-    const bool none = local.summary.empty() || local.summary == translation(7);
-    p.infoBox(withPlatform(translation(4)), {65, 195, 125}, {130, 215, 155}, none ? std::string() : local.summary,
-              none || local.date.empty() ? std::string() : translation(5) + local.date, translation(7));
+    const bool none = local.summary.empty() || local.summary == translation(kMsgNoLocalSave);
+    p.infoBox(withPlatform(translation(kMsgLocalHeading)), {65, 195, 125}, {130, 215, 155}, none ? std::string() : local.summary,
+              none || local.date.empty() ? std::string() : translation(kMsgDatePrefix) + local.date, translation(kMsgNoLocalSave));
 }
 
 void drawPage(Painter& p, const Snapshot& snap) {
     const Metrics& m = p.metrics();
     switch (snap.state) {
     case kCloudWaitingApproval: {
-        p.centred(translation(11), m.body, {255, 255, 255});
+        p.centred(translation(kMsgOpenLink), m.body, {255, 255, 255});
         p.centred(snap.code.verificationUrl, m.body, {90, 175, 255});
         p.gap(m.pad / 2);
-        p.centred(translation(12), m.body, {255, 255, 255});
+        p.centred(translation(kMsgEnterCode), m.body, {255, 255, 255});
         const int codeSize = p.k.fittingSize(snap.code.userCode, int(m.title * 1.6f), 6, p.width() - 2 * m.pad);
         const int boxH = int(codeSize * 1.7f);
         const int boxW = std::min(p.width(), p.k.textWidth(snap.code.userCode, codeSize) + 4 * m.pad);
@@ -243,9 +243,9 @@ void drawPage(Painter& p, const Snapshot& snap) {
         p.text(snap.code.userCode, boxX + (boxW - p.k.textWidth(snap.code.userCode, codeSize)) / 2,
                p.y() + (boxH - codeSize) / 2, codeSize, {255, 220, 100}, {boxX, p.y(), boxW, boxH});
         p.gap(boxH + m.pad / 2);
-        p.centred(translation(13), m.status, kStatusBlue);
+        p.centred(translation(kMsgWaitingForBrowser), m.status, kStatusBlue);
         p.gap(m.pad / 2);
-        p.buttonRow({{CloudButton::Cancel, 26, "[ ESC / B ]", kCancelLogin}});
+        p.buttonRow({{CloudButton::Cancel, kMsgCancel, "[ ESC / B ]", kCancelLogin}});
         return;
     }
     case kCloudConfirmRestore: {
@@ -253,13 +253,13 @@ void drawPage(Painter& p, const Snapshot& snap) {
         const int boxH = m.pad + lineH * 4 + m.pad / 2;
         p.fill(p.left(), p.y(), p.width(), boxH, {48, 24, 18});
         p.gap(m.pad / 2);
-        p.centred(translation(20), m.body, {255, 195, 70});
-        p.centred(translation(21), m.body, {255, 255, 255});
-        p.centred(translation(22), m.body, {255, 255, 255});
-        p.centred(translation(23), m.body, {255, 140, 120});
+        p.centred(translation(kMsgRestoreWarningTitle), m.body, {255, 195, 70});
+        p.centred(translation(kMsgRestoreWarning1), m.body, {255, 255, 255});
+        p.centred(translation(kMsgRestoreWarning2), m.body, {255, 255, 255});
+        p.centred(translation(kMsgRestoreWarning3), m.body, {255, 140, 120});
         p.gap(m.pad);
-        p.buttonRow({{CloudButton::Action1, 29, "[ 1 / A ]", kConfirmRestore},
-                     {CloudButton::Cancel, 26, "[ ESC / B ]", kGrey}});
+        p.buttonRow({{CloudButton::Action1, kMsgConfirm, "[ 1 / A ]", kConfirmRestore},
+                     {CloudButton::Cancel, kMsgCancel, "[ ESC / B ]", kGrey}});
         return;
     }
     case kCloudConnected:
@@ -267,31 +267,31 @@ void drawPage(Painter& p, const Snapshot& snap) {
     case kCloudRestoring:
     case kCloudSucceeded: {
         const LocalInfo& local = localInfo();
-        p.centred(translation(9), m.body, {75, 215, 120});
+        p.centred(translation(kMsgConnectedStatus), m.body, {75, 215, 120});
         p.gap(m.pad / 2);
-        const std::string cloudLine = snap.backup.exists ? translation(5) + snap.backup.dateText : std::string();
-        p.infoBox(translation(3), {65, 145, 235}, {140, 190, 245}, cloudLine,
-                  snap.backup.exists ? snap.backup.description : std::string(), translation(6));
+        const std::string cloudLine = snap.backup.exists ? translation(kMsgDatePrefix) + snap.backup.dateText : std::string();
+        p.infoBox(translation(kMsgCloudHeading), {65, 145, 235}, {140, 190, 245}, cloudLine,
+                  snap.backup.exists ? snap.backup.description : std::string(), translation(kMsgNoCloudBackup));
         localBox(p, local);
         if (!snap.status.empty()) p.centred(snap.status, m.status, kStatusBlue);
         p.gap(m.pad / 2);
-        p.buttonRow({{CloudButton::Action1, 27, "[ 1 / A ]", kGreen},
-                     {CloudButton::Action2, 28, "[ 2 / X ]", kBlue},
-                     {CloudButton::Action3, 30, "[ 3 / Y ]", kRed},
-                     {CloudButton::Cancel, 25, "[ ESC / B ]", kGrey}});
+        p.buttonRow({{CloudButton::Action1, kMsgUploadBackup, "[ 1 / A ]", kGreen},
+                     {CloudButton::Action2, kMsgRestore, "[ 2 / X ]", kBlue},
+                     {CloudButton::Action3, kMsgDisconnect, "[ 3 / Y ]", kRed},
+                     {CloudButton::Cancel, kMsgClose, "[ ESC / B ]", kGrey}});
         return;
     }
     default: {  // disconnected, requesting a code, failed
         const LocalInfo& local = localInfo();
-        p.centred(translation(1), m.body, {215, 225, 245});
-        p.centred(translation(2), m.body, {215, 225, 245});
+        p.centred(translation(kMsgSyncLine1), m.body, {215, 225, 245});
+        p.centred(translation(kMsgSyncLine2), m.body, {215, 225, 245});
         p.gap(m.pad / 2);
         localBox(p, local);
-        const std::string status = snap.status.empty() ? std::string(translation(8)) : snap.status;
+        const std::string status = snap.status.empty() ? std::string(translation(kMsgDisconnectedStatus)) : snap.status;
         p.centred(status, m.status, snap.state == kCloudFailed ? Colour{245, 90, 80} : kStatusBlue);
         p.gap(m.pad / 2);
-        p.buttonRow({{CloudButton::Action1, 24, "[ 1 / A ]", kGreen},
-                     {CloudButton::Cancel, 25, "[ ESC / B ]", kGrey}});
+        p.buttonRow({{CloudButton::Action1, kMsgConnect, "[ 1 / A ]", kGreen},
+                     {CloudButton::Cancel, kMsgClose, "[ ESC / B ]", kGrey}});
         return;
     }
     }
@@ -344,8 +344,8 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     const int bx = px + panelW - m.pad / 2 - box, by = py + m.pad / 2;
     // The title keeps clear of the close box, smaller if it must be.
     const SDL_Rect titleBox{px + 1, py + 1, bx - px - 2, titleBarH};
-    const int titleSize = p.k.fittingSize(translation(0), m.title, 6, titleBox.w - m.pad - m.pad / 2);
-    p.text(translation(0), px + m.pad, py + (titleBarH - titleSize) / 2, titleSize, {240, 205, 110}, titleBox);
+    const int titleSize = p.k.fittingSize(translation(kMsgCloudTitle), m.title, 6, titleBox.w - m.pad - m.pad / 2);
+    p.text(translation(kMsgCloudTitle), px + m.pad, py + (titleBarH - titleSize) / 2, titleSize, {240, 205, 110}, titleBox);
 
     p.fill(bx, by, box, box, {38, 48, 68, 220});
     const int xSize = p.k.fittingSize("X", m.title, 5, box - 2);

@@ -100,7 +100,7 @@ std::string characterPiece(const std::string& label, const std::string& rec) {
     const int len = int(rec.size());
     const int v = be16(rec, 0);
     const int n = uint8_t(rec[3]) ^ 8;
-    if (v > 2 && v < len - 1 && n >= 1 && n <= 99) piece += translation(31) + std::to_string(n);
+    if (v > 2 && v < len - 1 && n >= 1 && n <= 99) piece += translation(kMsgLevelPrefix) + std::to_string(n);
     return piece;
 }
 
@@ -114,7 +114,7 @@ std::string slotPiece(const std::string& label, const std::string& rec) {
         n = uint8_t(rec[size_t(v) + 4]) ^ 0x1A;
     std::string piece = label;
     if (c >= 0 && c <= 2) piece += std::string(": ") + className(c);
-    if (n >= 1 && n <= 99) piece += translation(31) + std::to_string(n);
+    if (n >= 1 && n <= 99) piece += translation(kMsgLevelPrefix) + std::to_string(n);
     return piece;
 }
 
@@ -144,7 +144,7 @@ std::string getLocalSavesSummary(const std::string& rmsDir) {
     if (any) return summary;
     for (const std::string& name : rmsFilesIn(rmsDir))
         if (name != "sktAudioVolume.rms") return "Save Local";
-    return translation(7);
+    return translation(kMsgNoLocalSave);
 }
 
 std::string getLocalSavesSummary() { return getLocalSavesSummary(Platform::getRmsDir(s_activeVm)); }

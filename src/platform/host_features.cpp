@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "midp/keys.h"
+
 namespace zr {
 
 std::vector<ModalDialogHooks> s_modalDialogs;
@@ -91,9 +93,9 @@ bool runHostKey(int sdlKey, VM& vm) {
 int dialogCommonKey(int sdlKey) {
     switch (sdlKey) {
     case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_5: case SDLK_KP_5:
-        return 53;
+        return kKeyNum5;
     case SDLK_BACKSPACE: case SDLK_ESCAPE: case SDLK_7: case SDLK_KP_7:
-        return -7;
+        return kKeySoftRight;
     default:
         return 0;
     }
@@ -101,8 +103,8 @@ int dialogCommonKey(int sdlKey) {
 
 int dialogCommonButton(int button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return 53;
-    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_START: return -7;
+    case SDL_CONTROLLER_BUTTON_A: return kKeyNum5;
+    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_START: return kKeySoftRight;
     default: return 0;
     }
 }

@@ -96,7 +96,7 @@ void drawOsd(int outW, int outH);
 
 // ---- touch overlay geometry (layout.cpp)
 struct TouchButtonDef {
-    int keyCode = 0;  // MIDP code, or -999 overlay toggle, -101 previous potion
+    int keyCode = 0;  // KeyCode (midp/keys.h), host-only codes included
     int x = 0, y = 0;  // centre
     int radius = 0;    // > 0 round hit area, 0 rectangle
     int w = 0, h = 0;  // drawn size

@@ -16,6 +16,7 @@
 #include <exception>
 #include <vector>
 
+#include "midp/keys.h"
 #include "midp/midp.h"
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
@@ -73,47 +74,47 @@ void resetInputState() {
 
 int mapKey(int sdlKey) {
     switch (sdlKey) {
-    case SDLK_w: case SDLK_UP: return -1;
-    case SDLK_s: case SDLK_DOWN: return -2;
-    case SDLK_a: case SDLK_LEFT: return -3;
-    case SDLK_d: case SDLK_RIGHT: return -4;
+    case SDLK_w: case SDLK_UP: return kKeyUp;
+    case SDLK_s: case SDLK_DOWN: return kKeyDown;
+    case SDLK_a: case SDLK_LEFT: return kKeyLeft;
+    case SDLK_d: case SDLK_RIGHT: return kKeyRight;
     case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_ESCAPE: case SDLK_e: case SDLK_i: case SDLK_F1: case SDLK_F2:
-        return -7;
-    case SDLK_RETURN: case SDLK_SPACE: case SDLK_5: case SDLK_j: case SDLK_z: case SDLK_KP_5: return 53;
-    case SDLK_0: case SDLK_q: case SDLK_r: case SDLK_KP_0: return 48;
-    case SDLK_1: case SDLK_u: case SDLK_KP_1: return 49;
-    case SDLK_2: case SDLK_KP_2: return 50;
-    case SDLK_3: case SDLK_o: case SDLK_KP_3: return 51;
-    case SDLK_4: case SDLK_KP_4: return 52;
-    case SDLK_6: case SDLK_KP_6: return 54;
-    case SDLK_7: case SDLK_k: case SDLK_x: case SDLK_KP_7: return 55;
-    case SDLK_8: case SDLK_KP_8: return 56;
-    case SDLK_9: case SDLK_c: case SDLK_l: case SDLK_KP_9: return 57;
-    case SDLK_ASTERISK: case SDLK_m: case SDLK_KP_MULTIPLY: return 42;
-    case SDLK_HASH: case SDLK_PERIOD: case SDLK_RIGHTBRACKET: case SDLK_t: case SDLK_KP_HASH: return 35;
-    case SDLK_COMMA: case SDLK_LEFTBRACKET: return -101;
+        return kKeySoftRight;
+    case SDLK_RETURN: case SDLK_SPACE: case SDLK_5: case SDLK_j: case SDLK_z: case SDLK_KP_5: return kKeyNum5;
+    case SDLK_0: case SDLK_q: case SDLK_r: case SDLK_KP_0: return kKeyNum0;
+    case SDLK_1: case SDLK_u: case SDLK_KP_1: return kKeyNum1;
+    case SDLK_2: case SDLK_KP_2: return kKeyNum2;
+    case SDLK_3: case SDLK_o: case SDLK_KP_3: return kKeyNum3;
+    case SDLK_4: case SDLK_KP_4: return kKeyNum4;
+    case SDLK_6: case SDLK_KP_6: return kKeyNum6;
+    case SDLK_7: case SDLK_k: case SDLK_x: case SDLK_KP_7: return kKeyNum7;
+    case SDLK_8: case SDLK_KP_8: return kKeyNum8;
+    case SDLK_9: case SDLK_c: case SDLK_l: case SDLK_KP_9: return kKeyNum9;
+    case SDLK_ASTERISK: case SDLK_m: case SDLK_KP_MULTIPLY: return kKeyStar;
+    case SDLK_HASH: case SDLK_PERIOD: case SDLK_RIGHTBRACKET: case SDLK_t: case SDLK_KP_HASH: return kKeyPound;
+    case SDLK_COMMA: case SDLK_LEFTBRACKET: return kKeyPreviousPotion;
     default: return 0;
     }
 }
 
 // The keypad directions '2', '4', '6', '8'; callers test -4..-1 themselves.
-bool isDirectionKey(int code) { return code == 50 || code == 52 || code == 54 || code == 56; }
+bool isDirectionKey(int code) { return code == kKeyNum2 || code == kKeyNum4 || code == kKeyNum6 || code == kKeyNum8; }
 
-static bool isDirection(int code) { return (code >= -4 && code <= -1) || isDirectionKey(code); }
+static bool isDirection(int code) { return (code >= kKeyRight && code <= kKeyUp) || isDirectionKey(code); }
 
 static int buttonCode(SDL_GameControllerButton b) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return 53;
-    case SDL_CONTROLLER_BUTTON_B: return -7;
-    case SDL_CONTROLLER_BUTTON_X: return 49;
-    case SDL_CONTROLLER_BUTTON_Y: return 51;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 42;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 55;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 57;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return -1;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return -2;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return -3;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return -4;
+    case SDL_CONTROLLER_BUTTON_A: return kKeyNum5;
+    case SDL_CONTROLLER_BUTTON_B: return kKeySoftRight;
+    case SDL_CONTROLLER_BUTTON_X: return kKeyNum1;
+    case SDL_CONTROLLER_BUTTON_Y: return kKeyNum3;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return kKeyStar;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kKeyNum7;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kKeyNum9;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kKeyUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kKeyDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kKeyLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kKeyRight;
     default: return 0;
     }
 }
@@ -122,16 +123,16 @@ static int buttonCode(SDL_GameControllerButton b) {
 
 int getGamepadHeldDirection() {
     for (SDL_GameController* c : s_controllers) {
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return -1;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return -2;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return -3;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) return -4;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return kKeyUp;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return kKeyDown;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return kKeyLeft;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) return kKeyRight;
         const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
         const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
         const int ax = std::abs(x), ay = std::abs(y);
         if (ax > kStickDeadZone || ay > kStickDeadZone) {
-            if (ax > kStickDeadZone && ay < ax) return x < 0 ? -3 : -4;
-            return y < 0 ? -1 : -2;
+            if (ax > kStickDeadZone && ay < ax) return x < 0 ? kKeyLeft : kKeyRight;
+            return y < 0 ? kKeyUp : kKeyDown;
         }
     }
     return 0;
@@ -141,14 +142,14 @@ int getHeldDirection() {
     int n = 0;
     const Uint8* keys = s_keyboardState(&n);
     auto down = [&](SDL_Scancode sc) { return keys && int(sc) < n && keys[sc]; };
-    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) return -1;
-    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) return -2;
-    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) return -3;
-    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) return -4;
-    if (down(SDL_SCANCODE_KP_2)) return 50;
-    if (down(SDL_SCANCODE_KP_8)) return 56;
-    if (down(SDL_SCANCODE_KP_4)) return 52;
-    if (down(SDL_SCANCODE_KP_6)) return 54;
+    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) return kKeyUp;
+    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) return kKeyDown;
+    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) return kKeyLeft;
+    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) return kKeyRight;
+    if (down(SDL_SCANCODE_KP_2)) return kKeyNum2;
+    if (down(SDL_SCANCODE_KP_8)) return kKeyNum8;
+    if (down(SDL_SCANCODE_KP_4)) return kKeyNum4;
+    if (down(SDL_SCANCODE_KP_6)) return kKeyNum6;
     return getGamepadHeldDirection();
 }
 
@@ -168,7 +169,7 @@ static void deliver(VM& vm, int code, bool press) {
     if (!displayableCurrent()) return;
     noteGameKey(code, press);
     const char* method = press ? "keyPressed" : "keyReleased";
-    if (press && code == 53) {
+    if (press && code == kKeyNum5) {
         Object* cur = g_display->current;
         boot_log("[Input] Tecla 53 (Ataque/Acao) pressionada no Canvas: %s\n",
                  cur && cur->cls ? cur->cls->name.c_str() : "unknown");
@@ -300,7 +301,7 @@ static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
 static void keyDown(const SDL_KeyboardEvent& k, VM& vm) {
     if (!k.repeat && hostCommand(k, vm)) return;
     const int code = mapKey(k.keysym.sym);
-    if (code == -101) {
+    if (code == kKeyPreviousPotion) {
         if (!k.repeat) {
             GilScope lock(vm);
             cyclePotionPrev(vm);
@@ -334,7 +335,7 @@ static void buttonDown(SDL_GameControllerButton b, VM& vm) {
             cycleAspect(vm);
         } else {
             s_startUsedInCombo = false;
-            sendKeyPressed(vm, -7);
+            sendKeyPressed(vm, kKeySoftRight);
         }
         return;
     case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
@@ -365,11 +366,11 @@ static void buttonUp(SDL_GameControllerButton b, VM& vm) {
     case SDL_CONTROLLER_BUTTON_BACK:
         s_selectButtonHeld = false;
         // BACK alone is the map key; as a modifier it sends nothing.
-        if (!s_selectUsedInCombo) tap(vm, 42);
+        if (!s_selectUsedInCombo) tap(vm, kKeyStar);
         return;
     case SDL_CONTROLLER_BUTTON_START:
         if (s_startUsedInCombo) s_startUsedInCombo = false;
-        else sendKeyReleased(vm, -7);
+        else sendKeyReleased(vm, kKeySoftRight);
         return;
     case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
     case SDL_CONTROLLER_BUTTON_GUIDE:
@@ -390,7 +391,7 @@ static void axisMotion(const SDL_ControllerAxisEvent& a, VM& vm) {
         if (a.value > kTriggerThreshold) {
             if (!s_ltHeld) {
                 s_ltHeld = true;
-                tap(vm, 35);
+                tap(vm, kKeyPound);
             }
         } else {
             s_ltHeld = false;
@@ -400,11 +401,11 @@ static void axisMotion(const SDL_ControllerAxisEvent& a, VM& vm) {
         if (a.value > kTriggerThreshold) {
             if (!s_rtHeld) {
                 s_rtHeld = true;
-                sendKeyPressed(vm, 48);
+                sendKeyPressed(vm, kKeyNum0);
             }
         } else if (s_rtHeld) {
             s_rtHeld = false;
-            sendKeyReleased(vm, 48);
+            sendKeyReleased(vm, kKeyNum0);
         }
         break;
     case SDL_CONTROLLER_AXIS_LEFTX:
@@ -428,14 +429,14 @@ static void axisMotion(const SDL_ControllerAxisEvent& a, VM& vm) {
 // ---- touch
 
 // Codes that act once on touch and have nothing to release.
-static bool releasable(int code) { return code != 0 && code != -101 && code != 35; }
+static bool releasable(int code) { return code != 0 && code != kKeyPreviousPotion && code != kKeyPound; }
 
 static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
     int w = 0, h = 0;
     if (!getOutputSize(w, h)) return;
     const GamepadLayout layout = calculateLayout(w, h);
     const int code = hitTestTouch(f.x * float(w), f.y * float(h), layout);
-    if (code == -999) {
+    if (code == kKeyOverlayToggle) {
         s_touchOverlayEnabled = !s_touchOverlayEnabled;
         if (!s_touchOverlayEnabled) {
             if (s_activeDirection != 0) sendKeyReleased(vm, s_activeDirection);
@@ -456,11 +457,11 @@ static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
     }
     if (code == 0 || !s_touchOverlayEnabled) return;
     s_activeFingers.push_back({f.fingerId, code});
-    if (code == -101) {
+    if (code == kKeyPreviousPotion) {
         GilScope lock(vm);
         cyclePotionPrev(vm);
-    } else if (code == 35) {
-        tap(vm, 35);
+    } else if (code == kKeyPound) {
+        tap(vm, kKeyPound);
     } else if (isDirection(code)) {
         s_touchHeldDirection = code;
         if (code != s_activeDirection) pressDirection(vm, code);
@@ -476,7 +477,7 @@ static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
     int w = 0, h = 0;
     if (!getOutputSize(w, h)) return;
     int code = hitTestTouch(f.x * float(w), f.y * float(h), calculateLayout(w, h));
-    if (code == -999) code = 0;
+    if (code == kKeyOverlayToggle) code = 0;
     const int old = it->keyCode;
     if (code == old) return;
     it->keyCode = code;
@@ -549,8 +550,8 @@ static bool toGame(const SDL_Event& e, VM& vm) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            if (e.type == SDL_MOUSEBUTTONDOWN) sendKeyPressed(vm, 53);
-            else sendKeyReleased(vm, 53);
+            if (e.type == SDL_MOUSEBUTTONDOWN) sendKeyPressed(vm, kKeyNum5);
+            else sendKeyReleased(vm, kKeyNum5);
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN: buttonDown(SDL_GameControllerButton(e.cbutton.button), vm); break;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "midp/framebuffer.h"
+#include "midp/keys.h"
 #include "platform/host_internal.h"
 
 namespace zr {
@@ -35,14 +36,14 @@ SDL_Texture* eyeTexture() { return s_touchOverlayEnabled ? s_texBtnEyeOpen : s_t
 void addKeypad(GamepadLayout& l, int x5, int y5, int r5, bool withZero) {
     const float t = float(r5);
     const int u = mul(0.74f, t);
-    l.buttons.push_back(round(53, x5, y5, r5, s_texBtn5));
-    l.buttons.push_back(round(49, x5 - mul(1.95f, t), y5 - mul(0.95f, t), u, s_texBtn1));
-    l.buttons.push_back(round(51, x5 - mul(0.2f, t), y5 - mul(2.1f, t), u, s_texBtn3));
+    l.buttons.push_back(round(kKeyNum5, x5, y5, r5, s_texBtn5));
+    l.buttons.push_back(round(kKeyNum1, x5 - mul(1.95f, t), y5 - mul(0.95f, t), u, s_texBtn1));
+    l.buttons.push_back(round(kKeyNum3, x5 - mul(0.2f, t), y5 - mul(2.1f, t), u, s_texBtn3));
     const int y7 = y5 + mul(1.15f, t);
-    l.buttons.push_back(round(55, x5 - mul(1.85f, t), y7, u, s_texBtn7));
+    l.buttons.push_back(round(kKeyNum7, x5 - mul(1.85f, t), y7, u, s_texBtn7));
     const int x9 = x5 + mul(1.35f, t);
-    l.buttons.push_back(round(57, x9, y5 - mul(1.65f, t), u, s_texBtn9));
-    if (withZero) l.buttons.push_back(round(48, x9, y7, u, s_texBtnRskRound ? s_texBtnRskRound : s_texBtnRsk));
+    l.buttons.push_back(round(kKeyNum9, x9, y5 - mul(1.65f, t), u, s_texBtn9));
+    if (withZero) l.buttons.push_back(round(kKeyNum0, x9, y7, u, s_texBtnRskRound ? s_texBtnRskRound : s_texBtnRsk));
 }
 
 // The game at the top, the controls below it.
@@ -54,7 +55,7 @@ void portraitLayout(GamepadLayout& l, int outW, int outH) {
 
     const int r0 = mul(0.05f, W);
     const int toggleY = outH - mul(0.07f, W);
-    l.buttons.push_back(round(-999, mul(0.08f, W), toggleY, r0, eyeTexture()));
+    l.buttons.push_back(round(kKeyOverlayToggle, mul(0.08f, W), toggleY, r0, eyeTexture()));
     if (!s_touchOverlayEnabled) return;
 
     const int y5 = outH - mul(0.31f, W);
@@ -67,12 +68,12 @@ void portraitLayout(GamepadLayout& l, int outW, int outH) {
     const int mw = mul(0.21f, W);
     const int mh = mul(kMenuAspect, float(mw));
     const int my = l.dpadY - l.dpadRadius - mh / 2 - mul(0.035f, W);
-    l.buttons.push_back(rect(-7, mul(0.14f, W), my, mw, mh, s_texBtnMenu));
-    l.buttons.push_back(rect(42, mul(0.38f, W), my, mw, mh, s_texBtnMap));
+    l.buttons.push_back(rect(kKeySoftRight, mul(0.14f, W), my, mw, mh, s_texBtnMenu));
+    l.buttons.push_back(rect(kKeyStar, mul(0.38f, W), my, mw, mh, s_texBtnMap));
 
     const int d = mul(0.055f, W);
-    l.buttons.push_back(round(-101, outW / 2 - mul(1.25f, float(d)), toggleY, d, s_texBtnPrev));
-    l.buttons.push_back(round(35, outW / 2 + mul(1.25f, float(d)), toggleY, d, s_texBtnNext));
+    l.buttons.push_back(round(kKeyPreviousPotion, outW / 2 - mul(1.25f, float(d)), toggleY, d, s_texBtnPrev));
+    l.buttons.push_back(round(kKeyPound, outW / 2 + mul(1.25f, float(d)), toggleY, d, s_texBtnNext));
 }
 
 // The game in the middle, the controls in the side zones.
@@ -93,7 +94,7 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
 
     const float L = float(left);
     const int r0 = mul(0.055f, H);
-    l.buttons.push_back(round(-999, mul(0.16f, L), outH - mul(0.09f, H), r0, eyeTexture()));
+    l.buttons.push_back(round(kKeyOverlayToggle, mul(0.16f, L), outH - mul(0.09f, H), r0, eyeTexture()));
     if (!s_touchOverlayEnabled) return;
 
     const int cx = left / 2, cy = mul(0.65f, H);
@@ -103,12 +104,12 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
 
     const int a = mul(0.48f, L);
     const int yb = mul(0.14f, H);
-    l.buttons.push_back(rect(-7, cx, yb, std::min(a, 240), a < 240 ? mul(kMenuAspect, float(a)) : 100, s_texBtnMenu));
+    l.buttons.push_back(rect(kKeySoftRight, cx, yb, std::min(a, 240), a < 240 ? mul(kMenuAspect, float(a)) : 100, s_texBtnMenu));
 
     const int c = mul(0.075f, H);
     const int py = mul(0.33f, H);
-    l.buttons.push_back(round(-101, cx - mul(1.35f, float(c)), py, c, s_texBtnPrev));
-    l.buttons.push_back(round(35, cx + mul(1.35f, float(c)), py, c, s_texBtnNext));
+    l.buttons.push_back(round(kKeyPreviousPotion, cx - mul(1.35f, float(c)), py, c, s_texBtnPrev));
+    l.buttons.push_back(round(kKeyPound, cx + mul(1.35f, float(c)), py, c, s_texBtnNext));
 
     const float G = float(rw);
     int hb = mul(0.38f, G), hh = 0;
@@ -118,8 +119,8 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
         hb = 200;
         hh = 83;
     }
-    l.buttons.push_back(rect(42, xr + mul(0.28f, G), yb, hb, hh, s_texBtnMap));
-    l.buttons.push_back(rect(48, xr + mul(0.72f, G), yb, hb, hh, s_texBtnRsk));
+    l.buttons.push_back(rect(kKeyStar, xr + mul(0.28f, G), yb, hb, hh, s_texBtnMap));
+    l.buttons.push_back(rect(kKeyNum0, xr + mul(0.72f, G), yb, hb, hh, s_texBtnRsk));
 
     addKeypad(l, xr + mul(0.5f, G), cy, std::min(mul(0.17f, G), mul(0.13f, H)), false);
 }
@@ -141,8 +142,8 @@ int hitTestTouch(float x, float y, const GamepadLayout& layout) {
         const float d = std::sqrt(dx * dx + dy * dy);
         // The dead centre and the far rim belong to no direction.
         if (d >= 0.08f * r && d <= 1.25f * r) {
-            if (std::fabs(dx) > std::fabs(dy)) return dx < 0 ? -3 : -4;
-            return dy < 0 ? -1 : -2;
+            if (std::fabs(dx) > std::fabs(dy)) return dx < 0 ? kKeyLeft : kKeyRight;
+            return dy < 0 ? kKeyUp : kKeyDown;
         }
     }
     float best = 1.0f;

@@ -23,8 +23,51 @@ int langIndexOf(const std::string& code);
 // exist only in Portuguese and English use English otherwise.
 bool isPortuguese();
 
-// The cloud-save dialog's messages (rows 0..37).
-constexpr int kTranslationRows = 40;
+// Rows of s_translations: the cloud-save dialog's texts and the host's
+// own on-screen messages.
+enum HostMessage : int {
+    kMsgCloudTitle = 0,
+    kMsgSyncLine1,
+    kMsgSyncLine2,
+    kMsgCloudHeading,
+    kMsgLocalHeading,
+    kMsgDatePrefix,
+    kMsgNoCloudBackup,
+    kMsgNoLocalSave,
+    kMsgDisconnectedStatus,
+    kMsgConnectedStatus,
+    kMsgRequestingCode,
+    kMsgOpenLink,
+    kMsgEnterCode,
+    kMsgWaitingForBrowser,
+    kMsgUploading,
+    kMsgUploaded,
+    kMsgDownloading,
+    kMsgRestored,
+    kMsgAuthCancelled,
+    kMsgAccountDisconnected,
+    kMsgRestoreWarningTitle,
+    kMsgRestoreWarning1,
+    kMsgRestoreWarning2,
+    kMsgRestoreWarning3,
+    kMsgConnect,
+    kMsgClose,
+    kMsgCancel,
+    kMsgUploadBackup,
+    kMsgRestore,
+    kMsgConfirm,
+    kMsgDisconnect,
+    kMsgLevelPrefix,
+    kMsgOsdConnected,
+    kMsgOsdDisconnected,
+    kMsgOsdUploaded,
+    kMsgOsdUploadFailed,
+    kMsgOsdRestored,
+    kMsgOsdDownloadFailed,
+    kMsgSaveFailed,
+    kMsgSettingsFailed,
+};
+constexpr int kTranslationRows = kMsgSettingsFailed + 1;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

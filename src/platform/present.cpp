@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "midp/framebuffer.h"
+#include "midp/keys.h"
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/platform.h"
@@ -169,7 +170,7 @@ static void drawOverlay(const GamepadLayout& layout) {
     for (const TouchButtonDef& b : layout.buttons) {
         if (!b.texture) continue;
         const bool held = fingerHolds(b.keyCode);
-        SDL_SetTextureAlphaMod(b.texture, held ? 255 : (b.keyCode == -999 ? 150 : 155));
+        SDL_SetTextureAlphaMod(b.texture, held ? 255 : (b.keyCode == kKeyOverlayToggle ? 150 : 155));
         const SDL_Rect dst{b.x - b.w / 2, b.y - b.h / 2, b.w, b.h};
         SDL_RenderCopy(s_renderer, b.texture, nullptr, &dst);
         if (held && s_texBtnGlow) {

@@ -102,12 +102,12 @@ void loadSettings() {
     fclose(f);
 }
 
-void Platform::showSaveFailedMessage() { showOsdMessage(translation(38)); }
+void Platform::showSaveFailedMessage() { showOsdMessage(translation(kMsgSaveFailed)); }
 
 // The old file stays whole; the player is told the change was not kept.
 static void reportSettingsNotWritten() {
     boot_log("[Settings] Falha ao gravar %s\n", settingsPath().c_str());
-    Platform::showOsdMessage(translation(39));
+    Platform::showOsdMessage(translation(kMsgSettingsFailed));
 }
 
 void saveSettings() {

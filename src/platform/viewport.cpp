@@ -9,6 +9,7 @@
 
 #include "midp/framebuffer.h"
 #include "midp/graphics.h"
+#include "midp/keys.h"
 #include "midp/midp.h"
 #include "natives/game_access.h"
 #include "platform/host_internal.h"
@@ -100,8 +101,8 @@ void cyclePotionPrev(VM& vm) {
     if (!holder) holder = getVmStaticObjectByDesc(vm, "u", "var_ci_a", "Lci;");
     if (!holder) {
         // No holder yet: the game's own '#' handling steps the item.
-        sendKeyPressed(vm, 35);
-        sendKeyReleased(vm, 35);
+        sendKeyPressed(vm, kKeyPound);
+        sendKeyReleased(vm, kKeyPound);
         return;
     }
     if (holder->kind != Kind::Instance) return;
