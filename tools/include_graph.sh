@@ -9,7 +9,7 @@
 # The layers, and the only directions in which they may include:
 #   vm  <-  natives + midp (the class library)  <-  platform  <-  features  <-  app
 # SDL and SDL_mixer belong to platform, features and app; FluidSynth to
-# platform; curl and OpenSSL to features.
+# platform, as does libzip; curl and OpenSSL to features.
 set -euo pipefail
 
 check=0
@@ -27,6 +27,7 @@ declare -A outside=(
   [fluidsynth]="platform"
   [curl/]="features"
   [openssl/]="features"
+  [zip.h]="platform"
 )
 
 declare -A arrows=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the host and starts the game.
-#   tools/run.sh [DATA_DIR]
-# Without DATA_DIR the game is looked for in reference/extracted (and the
-# other places of the host's search list) of this checkout; when no game is
-# installed there, the bundled demo starts instead.
+#   tools/run.sh [GAME.jar | DATA_DIR]
+# Without an argument the game is looked for in reference/extracted (and the
+# other places of the host's search list) of this checkout, unpacked or as
+# a single .jar; when no game is installed there, the bundled demo starts
+# instead.
 #
 # The host runs inside the build directory: the build draws its pictures
 # and copies its font and SoundFont into build/assets, where the host's
@@ -18,7 +19,8 @@ if [ $# -gt 0 ]; then
   data="$1"
   shift
   set -- "$(realpath -m "$data")" "$@"
-elif [ ! -f reference/extracted/META-INF/MANIFEST.MF ] && [ ! -f assets/META-INF/MANIFEST.MF ]; then
+elif [ ! -f reference/extracted/META-INF/MANIFEST.MF ] && [ ! -f assets/META-INF/MANIFEST.MF ] &&
+  ! compgen -G 'reference/extracted/*.[jJ][aA][rR]' > /dev/null && ! compgen -G 'assets/*.[jJ][aA][rR]' > /dev/null; then
   set -- "$PWD/build/demo"
 fi
 cd build

@@ -3,10 +3,14 @@
 
 #include "app/boot.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
+#include <filesystem>
 
 #include "features/cheats.h"
 #include "features/cloud_save.h"
@@ -31,11 +35,47 @@ static const char* const kDataDirSearch[] = {
     "../assets",            "usr/share/ember_saga/assets", "/usr/share/ember_saga/assets",
 };
 
+// The one "*.jar" file of `dir`, or empty when there is none or several (a
+// choice the player must make by naming one).
+static std::string singleJarIn(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string found;
+    int count = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string ext = p.extension().string();
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".jar" || !it->is_regular_file(ec)) continue;
+        found = (fs::path(dir) / p.filename()).string();
+        count++;
+    }
+    if (count > 1) boot_log("[Init] Vários arquivos .jar em %s: nenhum escolhido\n", dir.c_str());
+    return count == 1 ? found : std::string();
+}
+
 std::string chooseDataDir(int argc, char** argv) {
     if (argc > 1 && argv[1]) return argv[1];
     for (const char* dir : kDataDirSearch)
         if (!Platform::readAsset(std::string(dir) + "/META-INF/MANIFEST.MF").empty()) return dir;
+    for (const char* dir : kDataDirSearch)
+        if (std::string jar = singleJarIn(dir); !jar.empty()) return jar;
     return kDataDirSearch[0];
+}
+
+bool openDataArchive(const std::string& dataDir) {
+    struct stat st;
+    if (stat(dataDir.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::string error;
+    if (Platform::openGameArchive(dataDir, error)) {
+        boot_log("[Init] Lendo o jogo do arquivo %s (%zu arquivos)\n", dataDir.c_str(), Platform::gameArchiveEntries());
+        return true;
+    }
+    boot_log("[Init] ERRO FATAL: o arquivo do jogo %s não pode ser usado: %s\n", dataDir.c_str(), error.c_str());
+    const std::string message = "O arquivo do jogo não pode ser usado / The game file cannot be used:\n\n" + dataDir +
+                                "\n\n" + error;
+    host::fatalMessageBox("Ember Saga - Erro", message.c_str());
+    return false;
 }
 
 void posixSignalHandler(int sig) {
@@ -146,6 +186,10 @@ int runGame(int argc, char** argv) {
 
     const std::string dataDir = chooseDataDir(argc, argv);
     boot_log("[Init] Usando pasta de dados: %s\n", dataDir.c_str());
+    if (!openDataArchive(dataDir)) {
+        bootLogClose();
+        return 1;
+    }
     boot_log("[Init] Inicializando plataforma SDL2...\n");
     registerHostFeatures();
     if (!Platform::init(2)) {

@@ -6,8 +6,13 @@
 namespace zr {
 
 // The data directory: argv[1] when given, else the first directory of the
-// search list whose manifest can be read, else "reference/extracted".
+// search list whose manifest can be read, else the only "*.jar" file of the
+// first place of that list holding exactly one, else "reference/extracted".
 std::string chooseDataDir(int argc, char** argv);
+// When the data directory names a file, it is the game's archive: opened
+// and checked whole, or refused with a log line naming the file and the
+// reason and the error box (false: the program ends with 1).
+bool openDataArchive(const std::string& dataDir);
 
 // Logs the crash with the current Java stack and ends the process with
 // 128 + sig, at once.

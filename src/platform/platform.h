@@ -82,6 +82,13 @@ public:
     // Whole content of a data or host file; empty when absent or empty.
     static std::vector<uint8_t> readAsset(const std::string& name);
     static void setExecutablePath(const std::string& path);
+    // From now on the data directory `path` is read from the game's archive
+    // (a .jar) of that name, checked whole first; false with the reason
+    // when the file cannot be used. The texts the language switch
+    // redirects still come from "lang/<dir>/" on disk first.
+    static bool openGameArchive(const std::string& path, std::string& error);
+    static void closeGameArchive();
+    static size_t gameArchiveEntries();
     static std::string getExecutablePath();
 
     // ---- languages (language.cpp, language_reload.cpp)

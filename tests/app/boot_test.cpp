@@ -91,6 +91,54 @@ TEST(Boot, DataDirectoryChoice) {
     EXPECT_EQ(chooseDataDir(1, noArg), "reference/extracted");
 }
 
+// A single archive in a place of the search list is the game, after every
+// unpacked form; two leave the choice to the player.
+TEST(Boot, DataDirectoryChoiceFindsASingleArchive) {
+    TempCwd cwd;
+    char prog[] = "ember_saga";
+    char* noArg[] = {prog, nullptr};
+    writeText("assets/game.JAR", "");
+    EXPECT_EQ(chooseDataDir(1, noArg), "assets/game.JAR");
+    writeText("reference/extracted/other.jar", "");
+    EXPECT_EQ(chooseDataDir(1, noArg), "reference/extracted/other.jar");
+    writeText("reference/extracted/third.jar", "");
+    EXPECT_EQ(chooseDataDir(1, noArg), "assets/game.JAR");
+    fs::create_directory("assets/folder.jar");  // no file
+    EXPECT_EQ(chooseDataDir(1, noArg), "assets/game.JAR");
+    writeText("assets/META-INF/MANIFEST.MF", "MIDlet-Name: x\n");
+    EXPECT_EQ(chooseDataDir(1, noArg), "assets");
+}
+
+// A game file that cannot be used ends the run with 1 before any window,
+// naming the file and the reason; a directory is never taken for one.
+TEST(Boot, UnusableGameArchiveEndsWithOne) {
+    TempCwd cwd;
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* reason;
+    };
+    const std::string demoJar = readText(ZR_DEMO_DIR ".jar");
+    const Case cases[] = {
+        {"picture.jar", "\x89PNG\r\n\x1a\n" + std::string(64, 'p'), "not a zip archive"},
+        {"cut.jar", demoJar.substr(0, demoJar.size() / 2), ""},
+        {"empty.jar", "", ""},
+    };
+    for (const Case& c : cases) {
+        writeText(c.file, c.content);
+        char prog[] = "ember_saga";
+        std::string file = c.file;
+        char* argv[] = {prog, file.data(), nullptr};
+        EXPECT_EQ(runGame(2, argv), 1) << c.file;
+        const std::string log = readText(cwd.dir / "ember_saga.log");
+        EXPECT_NE(log.find(std::string("[Init] ERRO FATAL: o arquivo do jogo ") + c.file + " não pode ser usado: " +
+                           c.reason),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("[Init] Inicializando plataforma SDL2"), std::string::npos) << c.file;
+    }
+}
+
 TEST(Boot, MissingMidletIsFatal) {
     TempCwd cwd;
     char prog[] = "ember_saga";
@@ -183,10 +231,15 @@ TEST(Boot, StoresLeftOpenAreWrittenAtExit) {
 }
 
 // The demo boots, the title gives way to the map on Return, holding Right
-// walks the hero to the right, and a window close ends the run with 0.
-TEST(Boot, DemoPlaysWithScriptedKeys) {
+// walks the hero to the right, and a window close ends the run with 0:
+// from its data directory, and from its archive.
+class DemoRun : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Boot, DemoRun, ::testing::Values(ZR_DEMO_DIR, ZR_DEMO_DIR ".jar"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Directory" : "Archive"); });
+
+TEST_P(DemoRun, PlaysWithScriptedKeys) {
     TempCwd cwd;
-    std::string demo = ZR_DEMO_DIR;
+    std::string demo = GetParam();
     std::string assets = ZR_ASSET_DIR;
     fs::create_directory_symlink(assets, cwd.dir / "assets");
     setKeyboardStateSource(testKeyboard);
