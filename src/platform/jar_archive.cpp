@@ -10,7 +10,12 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+
+#include "vm/host.h"
 
 namespace zr {
 
@@ -18,17 +23,62 @@ namespace {
 
 const char* const kManifest = "META-INF/MANIFEST.MF";
 
-std::string zipErrorText(int code) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return text;
-}
-
 bool isDirectoryName(const char* name) {
     const size_t n = std::strlen(name);
     return n > 0 && name[n - 1] == '/';
+}
+
+// A name that would leave the archive's own tree if it were ever written out
+// (absolute, or with a ".." part) belongs to no game archive.
+bool isSafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// libzip reads an entry's sizes from the central directory only; a local
+// header that states other sizes (without deferring them to a data
+// descriptor) marks a damaged or doctored archive. Archives too odd for
+// this walk (zip64, a directory that does not parse) are left to libzip.
+bool localHeadersAgree(const std::vector<uint8_t>& b, std::string& error) {
+    const size_t n = b.size();
+    if (n < 22) return true;
+    size_t eocd = std::string::npos;
+    for (size_t at = n - 22 + 1; at-- > 0 && n - at <= 22 + 0xFFFF;)
+        if (u32(&b[at]) == 0x06054B50) {
+            eocd = at;
+            break;
+        }
+    if (eocd == std::string::npos) return true;
+    const uint16_t count = u16(&b[eocd + 10]);
+    const uint32_t cdOffset = u32(&b[eocd + 16]);
+    if (count == 0xFFFF || cdOffset == 0xFFFFFFFF) return true;
+    size_t p = cdOffset;
+    for (uint16_t i = 0; i < count; i++) {
+        if (p > n || n - p < 46 || u32(&b[p]) != 0x02014B50) return true;
+        const uint16_t flags = u16(&b[p + 8]);
+        const uint32_t compSize = u32(&b[p + 20]), size = u32(&b[p + 24]);
+        const uint16_t nameLen = u16(&b[p + 28]), extraLen = u16(&b[p + 30]), commentLen = u16(&b[p + 32]);
+        const uint32_t local = u32(&b[p + 42]);
+        if (n - p - 46 < nameLen) return true;
+        const std::string name(reinterpret_cast<const char*>(&b[p + 46]), nameLen);
+        if (!(flags & 8) && compSize != 0xFFFFFFFF && size != 0xFFFFFFFF && local <= n && n - local >= 30 &&
+            u32(&b[local]) == 0x04034B50 && (u32(&b[local + 18]) != compSize || u32(&b[local + 22]) != size)) {
+            error = name + ": its local header disagrees with the archive's directory about its size";
+            return false;
+        }
+        p += 46 + size_t(nameLen) + extraLen + commentLen;
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,16 +88,25 @@ JarArchive::~JarArchive() {
 }
 
 std::unique_ptr<JarArchive> JarArchive::open(const std::string& path, std::string& error) {
-    int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!zip) {
-        error = code == ZIP_ER_NOZIP ? "not a zip archive" : zipErrorText(code);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        error = std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<JarArchive> jar(new JarArchive);
-    jar->zip_ = zip;
-    if (!jar->check(error)) return nullptr;
-    return jar;
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a file";
+        return nullptr;
+    }
+    if (uint64_t(st.st_size) > kMaxTotalBytes) {
+        error = "too large for a game archive";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    if (!host::readFile(path, bytes) || bytes.size() != size_t(st.st_size)) {
+        error = "cannot be read";
+        return nullptr;
+    }
+    return openMemory(bytes.data(), bytes.size(), error);
 }
 
 std::unique_ptr<JarArchive> JarArchive::openMemory(const uint8_t* data, size_t size, std::string& error) {
@@ -61,12 +120,17 @@ std::unique_ptr<JarArchive> JarArchive::openMemory(const uint8_t* data, size_t s
         if (!jar->zip_) zip_source_free(source);
     }
     if (!jar->zip_) {
-        error = zip_error_code_zip(&e) == ZIP_ER_NOZIP ? "not a zip archive" : zip_error_strerror(&e);
+        // A file that starts like one but has no directory at its end was
+        // cut short (an interrupted download, a full disk).
+        const bool startsLikeZip = size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0;
+        if (zip_error_code_zip(&e) != ZIP_ER_NOZIP) error = zip_error_strerror(&e);
+        else if (startsLikeZip) error = "truncated: the archive's directory at its end is missing";
+        else error = "not a zip archive";
         zip_error_fini(&e);
         return nullptr;
     }
     zip_error_fini(&e);
-    if (!jar->check(error)) return nullptr;
+    if (!localHeadersAgree(jar->memory_, error) || !jar->check(error)) return nullptr;
     return jar;
 }
 
@@ -89,12 +153,20 @@ bool JarArchive::check(std::string& error) {
             return false;
         }
         const std::string name = st.name;
+        if (!isSafeName(name)) {
+            error = "entry \"" + name + "\" points outside the archive";
+            return false;
+        }
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
             error = name + " is encrypted";
             return false;
         }
         if (st.size > kMaxEntryBytes || (total += st.size) > kMaxTotalBytes) {
             error = name + " is too large";
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > kBombFloorBytes && st.size / kMaxRatio > st.comp_size) {
+            error = name + " expands more than " + std::to_string(kMaxRatio) + " times (refused as a zip bomb)";
             return false;
         }
         if (name == kManifest) manifest = true;

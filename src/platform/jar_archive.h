@@ -1,8 +1,9 @@
 // The game's archive (a .jar, which is a zip file) read in place, as a data
 // directory: the player keeps the one file the game came as.
 //
-// The whole archive is checked when it is opened — its directory, every
-// entry's bytes against their checksum, the sizes — so a damaged,
+// The whole archive is read into memory and checked when it is opened — its
+// directory against the local headers, the entry names, every entry's bytes
+// against their checksum, the sizes and ratios — so a damaged,
 // truncated or foreign file is refused at start-up with its reason instead
 // of failing later halfway through a class. Entries are read whole; reads
 // may come from any thread (Java threads under the global lock, the main
@@ -27,10 +28,15 @@ public:
     // hostile one must not make the host allocate what it claims.
     static constexpr uint64_t kMaxEntryBytes = 64u << 20;
     static constexpr uint64_t kMaxTotalBytes = 512u << 20;
+    // An entry above kBombFloorBytes that expands more than kMaxRatio times
+    // is a zip bomb: the game's pictures, sounds and classes compress a few
+    // times at most.
+    static constexpr uint64_t kBombFloorBytes = 1u << 20;
+    static constexpr uint64_t kMaxRatio = 100;
 
     // The archive at `path`, or null with the reason in `error`.
     static std::unique_ptr<JarArchive> open(const std::string& path, std::string& error);
-    // The same over bytes in memory (copied).
+    // The same over bytes in memory (copied; a file is read whole first).
     static std::unique_ptr<JarArchive> openMemory(const uint8_t* data, size_t size, std::string& error);
     ~JarArchive();
     JarArchive(const JarArchive&) = delete;

@@ -109,8 +109,15 @@ TEST(Boot, DataDirectoryChoiceFindsASingleArchive) {
     EXPECT_EQ(chooseDataDir(1, noArg), "assets");
 }
 
+// Every occurrence of `from` in `s` replaced by `to` (of the same length,
+// so the archive's offsets stay right).
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
 // A game file that cannot be used ends the run with 1 before any window,
-// naming the file and the reason; a directory is never taken for one.
+// naming the file and the reason.
 TEST(Boot, UnusableGameArchiveEndsWithOne) {
     TempCwd cwd;
     struct Case {
@@ -119,10 +126,24 @@ TEST(Boot, UnusableGameArchiveEndsWithOne) {
         const char* reason;
     };
     const std::string demoJar = readText(ZR_DEMO_DIR ".jar");
+    const fs::path seeds = fs::path(ZR_SOURCE_DIR) / "tests/fuzz/corpus/jar";
+    // A local header (no data descriptor) whose compressed size is one more
+    // than the directory says.
+    std::string lying = readText(seeds / "stored_deflated_comment.jar");
+    const size_t manifestHeader = lying.find(std::string("PK\x03\x04", 4), 1);
+    ASSERT_NE(manifestHeader, std::string::npos);
+    lying[manifestHeader + 18]++;
     const Case cases[] = {
+        {"cut-early.jar", demoJar.substr(0, 100), "truncated: the archive's directory at its end is missing"},
+        {"cut-half.jar", demoJar.substr(0, demoJar.size() / 2), "truncated"},
+        {"cut-late.jar", demoJar.substr(0, demoJar.size() - 30), "truncated"},
+        {"cut-last-byte.jar", demoJar.substr(0, demoJar.size() - 1), "truncated"},
+        {"lying-header.jar", lying,
+         "META-INF/MANIFEST.MF: its local header disagrees with the archive's directory about its size"},
+        {"dotdot.jar", replaced(demoJar, "heart.png", "../ea.png"), "entry \"../ea.png\" points outside the archive"},
+        {"bomb.jar", readText(seeds / "bomb.jar"), "t/huge.dat expands more than 100 times (refused as a zip bomb)"},
         {"picture.jar", "\x89PNG\r\n\x1a\n" + std::string(64, 'p'), "not a zip archive"},
-        {"cut.jar", demoJar.substr(0, demoJar.size() / 2), ""},
-        {"empty.jar", "", ""},
+        {"empty.jar", "", "no META-INF/MANIFEST.MF (not a game archive)"},
     };
     for (const Case& c : cases) {
         writeText(c.file, c.content);
