@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
 
     Platform::setAspectMode(1, nullptr);
     s_osdMessage.clear();
-    s_bezelMode = 2;
+    settings().bezelMode = 2;
     report("frame: 240 wide, scaled to 810x1080", measure(frames, Platform::present));
-    s_bezelMode = 0;
+    settings().bezelMode = 0;
     report("  + bezel side panels", measure(frames, Platform::present));
 
     s_touchOverlayEnabled = true;

@@ -149,7 +149,7 @@ std::string currentAccessToken() {
     return s_accessToken;
 }
 
-static bool clientConfigured() { return !s_cloudClientId.empty() && !s_cloudClientSecret.empty(); }
+static bool clientConfigured() { return !settings().cloudClientId.empty() && !settings().cloudClientSecret.empty(); }
 
 bool ensureValidAccessToken() {
     std::string refresh;
@@ -160,11 +160,12 @@ bool ensureValidAccessToken() {
         refresh = s_refreshToken;
     }
     if (!clientConfigured()) return false;
+    const HostSettings& cfg = settings();
 
-    const std::string body = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
-                             urlEncode(s_cloudClientSecret) + "&refresh_token=" + urlEncode(refresh) +
+    const std::string body = "client_id=" + urlEncode(cfg.cloudClientId) + "&client_secret=" +
+                             urlEncode(cfg.cloudClientSecret) + "&refresh_token=" + urlEncode(refresh) +
                              "&grant_type=refresh_token";
-    const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, body);
+    const HttpResponse res = curlHttpRequest("POST", cfg.cloudOauthUrl + "/token", {kFormContentType}, body);
     if (res.status != 200) return false;
     const std::string access = extractJsonString(res.body, "access_token");
     if (access.empty()) return false;
@@ -201,8 +202,9 @@ static void finishLogin(uint64_t generation, int state, const std::string& text)
 }
 
 static void deviceFlowWorker(uint64_t generation) {
-    const std::string codeBody = "client_id=" + urlEncode(s_cloudClientId) + "&scope=" + urlEncode(kDriveScope);
-    const HttpResponse code = curlHttpRequest("POST", s_cloudOauthUrl + "/device/code", {kFormContentType}, codeBody);
+    const HostSettings& cfg = settings();
+    const std::string codeBody = "client_id=" + urlEncode(cfg.cloudClientId) + "&scope=" + urlEncode(kDriveScope);
+    const HttpResponse code = curlHttpRequest("POST", cfg.cloudOauthUrl + "/device/code", {kFormContentType}, codeBody);
     if (code.status != 200) {
         finishLogin(generation, kCloudFailed, "Erro ao conectar com Google Cloud (" + std::to_string(code.status) + ")");
         return;
@@ -214,7 +216,7 @@ static void deviceFlowWorker(uint64_t generation) {
     info.verificationUrl = extractJsonString(code.body, "verification_url");
     info.interval = extractJsonInt(code.body, "interval", 5);
     info.expiresIn = extractJsonInt(code.body, "expires_in", 1800);
-    if (info.verificationUrl.empty()) info.verificationUrl = s_cloudVerificationUrl;
+    if (info.verificationUrl.empty()) info.verificationUrl = cfg.cloudVerificationUrl;
     {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         if (!loginStillRunning(generation)) return;
@@ -224,8 +226,8 @@ static void deviceFlowWorker(uint64_t generation) {
 
     int pollInterval = info.interval > 5 ? info.interval : 5;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(info.expiresIn);
-    const std::string pollBody = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
-                                 urlEncode(s_cloudClientSecret) + "&device_code=" + urlEncode(info.deviceCode) +
+    const std::string pollBody = "client_id=" + urlEncode(cfg.cloudClientId) + "&client_secret=" +
+                                 urlEncode(cfg.cloudClientSecret) + "&device_code=" + urlEncode(info.deviceCode) +
                                  "&grant_type=urn:ietf:params:oauth:grant-type:device_code";
 
     for (;;) {
@@ -233,7 +235,7 @@ static void deviceFlowWorker(uint64_t generation) {
         s_cloudPollSleep(pollInterval);
         if (!loginStillRunning(generation)) break;
 
-        const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, pollBody);
+        const HttpResponse res = curlHttpRequest("POST", cfg.cloudOauthUrl + "/token", {kFormContentType}, pollBody);
         if (res.status == 200) {
             const std::string access = extractJsonString(res.body, "access_token");
             const std::string refresh = extractJsonString(res.body, "refresh_token");

@@ -35,7 +35,7 @@ static std::vector<std::string> driveHeaders(const std::string& token, bool json
     return h;
 }
 
-static std::string driveFilesUrl() { return s_cloudDriveUrl + "/drive/v3/files"; }
+static std::string driveFilesUrl() { return settings().cloudDriveUrl + "/drive/v3/files"; }
 
 // ---- times
 
@@ -186,7 +186,7 @@ static void uploadWorker(const std::string& rmsDir, const std::string& summary) 
     HttpResponse res;
     if (known.exists && !known.fileId.empty()) {
         const std::string id = urlEncode(known.fileId);
-        res = curlHttpRequest("PATCH", s_cloudDriveUrl + "/upload/drive/v3/files/" + id + "?uploadType=media",
+        res = curlHttpRequest("PATCH", settings().cloudDriveUrl + "/upload/drive/v3/files/" + id + "?uploadType=media",
                               driveHeaders(token, true), package);
         std::string url = driveFilesUrl() + "/" + id;
         if (!folderId.empty()) url += "?addParents=" + urlEncode(folderId);
@@ -200,7 +200,8 @@ static void uploadWorker(const std::string& rmsDir, const std::string& summary) 
         const std::string body = part + metadata + "\r\n" + part + package + "\r\n" + "--" + kBoundary + "--\r\n";
         std::vector<std::string> headers = driveHeaders(token, false);
         headers.push_back(std::string("Content-Type: multipart/related; boundary=") + kBoundary);
-        res = curlHttpRequest("POST", s_cloudDriveUrl + "/upload/drive/v3/files?uploadType=multipart", headers, body);
+        res = curlHttpRequest("POST", settings().cloudDriveUrl + "/upload/drive/v3/files?uploadType=multipart", headers,
+                              body);
     }
 
     if (res.status == 200) {

@@ -29,6 +29,8 @@ void installSdlDevice();
 std::unique_ptr<SynthEngine> newFluidSynthEngine(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
 
 // ---- window, renderer and framebuffer texture (window.cpp)
+// Null before the window exists; `saveSettings` records its size.
+extern SDL_Window* s_window;
 extern SDL_Renderer* s_renderer;
 extern SDL_Texture* s_screenTexture;
 extern std::string s_osdMessage;

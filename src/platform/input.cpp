@@ -222,7 +222,7 @@ static void directionUp(VM& vm, int code) {
     }
 }
 
-static void cycleAspect(VM& vm) { Platform::setAspectMode((s_aspectMode + 1) % 3, &vm); }
+static void cycleAspect(VM& vm) { Platform::setAspectMode((settings().aspectMode + 1) % 3, &vm); }
 
 // ---- dialogs
 
@@ -537,9 +537,9 @@ static bool toGame(const SDL_Event& e, VM& vm) {
         return false;
     case SDL_WINDOWEVENT:
         if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            !s_isFullscreen) {
-            s_savedWinW = e.window.data1;
-            s_savedWinH = e.window.data2;
+            !settings().fullscreen) {
+            settings().savedWinW = e.window.data1;
+            settings().savedWinH = e.window.data2;
             saveSettings();
         }
         break;

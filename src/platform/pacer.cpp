@@ -12,7 +12,7 @@ namespace zr {
 
 void Platform::framePacerWait() {
     const uint64_t freq = SDL_GetPerformanceFrequency();
-    const uint64_t target = uint64_t((1.0 / double(s_targetFps)) * double(freq));
+    const uint64_t target = uint64_t((1.0 / double(settings().targetFps)) * double(freq));
     const uint64_t now = SDL_GetPerformanceCounter();
     if (s_frameStartCounter != 0 && now - s_frameStartCounter < target) {
         const double remainingMs = double(s_frameStartCounter + target - now) / double(freq) * 1000.0;

@@ -87,8 +87,8 @@ SDL_Texture* loadRgbaTexture(const std::string& name) {
 
 void loadBezelAndFontTextures() {
     if (!s_texFontOsd) s_texFontOsd = loadRgbaTexture("font_osd");
-    if (s_bezelMode == 0 && !s_texBezelVeltor) s_texBezelVeltor = loadRgbaTexture("bezel_veltor");
-    if (s_bezelMode == 1 && !s_texBezelSlate) s_texBezelSlate = loadRgbaTexture("bezel_slate");
+    if (settings().bezelMode == 0 && !s_texBezelVeltor) s_texBezelVeltor = loadRgbaTexture("bezel_veltor");
+    if (settings().bezelMode == 1 && !s_texBezelSlate) s_texBezelSlate = loadRgbaTexture("bezel_slate");
 }
 
 static void destroy(SDL_Texture*& t) {
@@ -120,8 +120,8 @@ static void uploadFramebuffer() {
 }
 
 static SDL_Texture* bezelTexture() {
-    if (s_bezelMode == 0) return s_texBezelVeltor;
-    if (s_bezelMode == 1) return s_texBezelSlate;
+    if (settings().bezelMode == 0) return s_texBezelVeltor;
+    if (settings().bezelMode == 1) return s_texBezelSlate;
     return nullptr;
 }
 
@@ -187,7 +187,7 @@ void Platform::present() {
 
     // In automatic mode the window's proportions pick the width, so turning
     // a window from landscape to portrait switches the game by itself.
-    if (s_aspectMode == 0) {
+    if (settings().aspectMode == 0) {
         const int wanted = wantedScreenWidth();
         if (wanted != g_screenWidth) applyAspectWidth(wanted, s_lastVm);
         if (!s_screenTexture) return;

@@ -42,7 +42,8 @@ std::vector<uint8_t> Platform::readAsset(const std::string& name) {
     // The game's texts, item tables and maps come from the current
     // language's directory.
     if (startsWith(rel, "t/") || startsWith(rel, "itm/") || startsWith(rel, "m/m/")) {
-        std::string langDir = (s_currentLanguage == "pt" || s_currentLanguage == "pt_br") ? "pt_br" : s_currentLanguage;
+        const std::string& language = settings().language;
+        std::string langDir = (language == "pt" || language == "pt_br") ? "pt_br" : language;
         std::string langPath = "lang/" + langDir + "/" + rel;
         for (const std::string& candidate : {langPath, "assets/" + langPath, "../assets/" + langPath}) {
             std::vector<uint8_t> bytes;

@@ -21,6 +21,7 @@
 
 namespace zr {
 
+SDL_Window* s_window = nullptr;
 SDL_Renderer* s_renderer = nullptr;
 SDL_Texture* s_screenTexture = nullptr;
 std::string s_osdMessage;
@@ -41,8 +42,8 @@ void setHostClock(uint32_t (*ticks)()) { s_ticks = ticks ? ticks : SDL_GetTicks;
 uint32_t Platform::getTicks() { return hostTicks(); }
 
 int wantedScreenWidth() {
-    if (s_aspectMode == 1) return 240;
-    if (s_aspectMode == 2) return 568;
+    if (settings().aspectMode == 1) return 240;
+    if (settings().aspectMode == 2) return 568;
     int w = 0, h = 0;
     if (s_window) SDL_GetWindowSize(s_window, &w, &h);
     return (w > 0 && w < h) ? 240 : 568;
@@ -128,8 +129,8 @@ bool Platform::init(int) {
     removeStaleTemporaries(getRmsDir(nullptr));
     removeStaleTemporaries(getStorageDir());
 
-    const int winW = s_savedWinW >= 240 ? s_savedWinW : 960;
-    const int winH = s_savedWinH >= 320 ? s_savedWinH : 720;
+    const int winW = settings().savedWinW >= 240 ? settings().savedWinW : 960;
+    const int winH = settings().savedWinH >= 320 ? settings().savedWinH : 720;
     s_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!s_window) {
@@ -171,7 +172,7 @@ bool Platform::init(int) {
     openControllersAtStart();
 
     loadSettings();
-    if (s_isFullscreen) SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings().fullscreen) SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
     s_frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
@@ -239,7 +240,7 @@ void Platform::updateViewport(VM& vm) {
 
 void Platform::setAspectMode(int mode, VM* vm) {
     if (mode < 0 || mode > 2) mode = 0;
-    s_aspectMode = mode;
+    settings().aspectMode = mode;
     saveSettings();
     const int width = wantedScreenWidth();
     applyAspectWidth(width, vm ? vm : s_lastVm);
@@ -252,37 +253,37 @@ void Platform::setAspectMode(int mode, VM* vm) {
         showOsdMessage("Proporcao: 16:9 True Widescreen (Mais Mapa)");
 }
 
-void Platform::toggleAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
-void Platform::nextAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
-void Platform::prevAspect(VM* vm) { setAspectMode((s_aspectMode + 2) % 3, vm); }
-int Platform::getAspectMode() { return s_aspectMode; }
+void Platform::toggleAspect(VM* vm) { setAspectMode((settings().aspectMode + 1) % 3, vm); }
+void Platform::nextAspect(VM* vm) { setAspectMode((settings().aspectMode + 1) % 3, vm); }
+void Platform::prevAspect(VM* vm) { setAspectMode((settings().aspectMode + 2) % 3, vm); }
+int Platform::getAspectMode() { return settings().aspectMode; }
 
 // ---- bezel, frame rate, fullscreen
 
 void Platform::toggleBezel() {
-    s_bezelMode = (s_bezelMode + 1) % 3;
+    settings().bezelMode = (settings().bezelMode + 1) % 3;
     saveSettings();
     if (s_renderer) loadBezelAndFontTextures();
     static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
                                          "Moldura: Preto Classico"};
-    showOsdMessage(kNames[s_bezelMode]);
+    showOsdMessage(kNames[settings().bezelMode]);
 }
 
 void Platform::toggleFps() {
-    s_targetFps = s_targetFps == 15 ? 30 : 15;
+    settings().targetFps = settings().targetFps == 15 ? 30 : 15;
     saveSettings();
-    showOsdMessage(s_targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
+    showOsdMessage(settings().targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
                                      : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
 }
 
-int Platform::getTargetFps() { return s_targetFps; }
+int Platform::getTargetFps() { return settings().targetFps; }
 
 void Platform::toggleFullscreen() {
     if (!s_window) return;
-    s_isFullscreen = !s_isFullscreen;
-    SDL_SetWindowFullscreen(s_window, s_isFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    settings().fullscreen = !settings().fullscreen;
+    SDL_SetWindowFullscreen(s_window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     saveSettings();
-    showOsdMessage(s_isFullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
+    showOsdMessage(settings().fullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
 }
 
 // ---- rumble, OSD, quit

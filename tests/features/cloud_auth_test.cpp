@@ -36,7 +36,8 @@ protected:
         waitForWorkers();
     }
     std::string expectedPollBody() const {
-        return "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" + urlEncode(s_cloudClientSecret) +
+        return "client_id=" + urlEncode(settings().cloudClientId) +
+               "&client_secret=" + urlEncode(settings().cloudClientSecret) +
                "&device_code=dev%2Fcode%2B1&grant_type=urn:ietf:params:oauth:grant-type:device_code";
     }
 };
@@ -148,7 +149,7 @@ TEST_F(CloudAuthTest, FailuresEndInTheirStates) {
 }
 
 TEST_F(CloudAuthTest, NoServerIsStatusZero) {
-    s_cloudOauthUrl = "http://127.0.0.1:1";
+    settings().cloudOauthUrl = "http://127.0.0.1:1";
     login();
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Erro ao conectar com Google Cloud (0)");
@@ -161,7 +162,7 @@ TEST_F(CloudAuthTest, PlainHttpEndpointsOnlyTowardsThisMachine) {
     const std::string hidden = "http://127.0.0.1:1@" + server.base().substr(7) + "/oauth";  // names the server as user part
     for (const std::string& url : {std::string("http://192.0.2.1/oauth"), hidden}) {
         SCOPED_TRACE(url);
-        s_cloudOauthUrl = url;
+        settings().cloudOauthUrl = url;
         testing::internal::CaptureStdout();
         login();
         const std::string out = testing::internal::GetCapturedStdout();
@@ -208,7 +209,7 @@ TEST_F(CloudAuthTest, ALoginCancelledAndRestartedIsNotContinuedByTheOldWorker) {
 }
 
 TEST_F(CloudAuthTest, WithoutAClientRegistrationNothingIsSent) {
-    s_cloudClientSecret.clear();
+    settings().cloudClientSecret.clear();
     routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
     login();
     EXPECT_EQ(server.requestCount(), 0u);

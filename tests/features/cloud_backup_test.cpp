@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         tzset();
-        s_currentLanguage = "en";
+        settings().language = "en";
         fs::create_directories(rmsDir());
     }
     void TearDown() override {
@@ -477,7 +477,7 @@ TEST_F(CloudBackupTest, SummaryReadsClassesAndLevels) {
         EXPECT_EQ(getLocalSavesSummary(rmsDir().string()), c.expected);
     }
     // Labels stay; row 31 and the class names follow the language.
-    s_currentLanguage = "es";
+    settings().language = "es";
     fs::remove_all(rmsDir());
     put("XF48409.rms", rmsImage({slotRecord(2, 8)}));
     EXPECT_EQ(getLocalSavesSummary(rmsDir().string()), "Slot 1: P\xC3\xAD" "caro Nv.8");

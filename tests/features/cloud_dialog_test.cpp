@@ -181,7 +181,7 @@ TEST_F(CloudDialogTest, UpdateShowsWorkerMessagesOnTheMainThread) {
         std::lock_guard<std::mutex> lock(s_cloudMutex);
         s_pendingOsdRow = 34;
     }
-    s_currentLanguage = "it";
+    settings().language = "it";
     CloudSave::update(nullptr);
     EXPECT_EQ(s_osdMessage, "Backup su cloud completato con successo!");
     // Without a VM the reset waits for one.
@@ -328,7 +328,7 @@ TEST_F(CloudDrawTest, TextStaysInsideItsBoxes) {
     s_dialogTextLog = &texts;
     int checked = 0;
     for (const char* language : {"pt", "en", "it", "es"}) {
-        s_currentLanguage = language;
+        settings().language = language;
         for (const Page& page : pages) {
             resetCloudState();
             if (page.loggedIn) loggedIn();

@@ -95,11 +95,11 @@ protected:
 
     void SetUp() override {
         resetCloudState();
-        s_cloudClientId = "client id/1";
-        s_cloudClientSecret = "s&cret";
-        s_cloudOauthUrl = server.base() + "/oauth";
-        s_cloudDriveUrl = server.base();
-        s_cloudVerificationUrl = "https://verify.example/device";
+        settings().cloudClientId = "client id/1";
+        settings().cloudClientSecret = "s&cret";
+        settings().cloudOauthUrl = server.base() + "/oauth";
+        settings().cloudDriveUrl = server.base();
+        settings().cloudVerificationUrl = "https://verify.example/device";
         s_recordedSleeps.clear();
         s_onSleep = nullptr;
         s_cloudPollSleep = recordSleep;

@@ -258,20 +258,20 @@ TEST_F(InputTest, AltEnterTogglesFullscreenInsteadOfFiring) {
     keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
     keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
     frame();
-    EXPECT_TRUE(s_isFullscreen);
+    EXPECT_TRUE(settings().fullscreen);
     EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
     // Only the release of 53 goes through, as for any key going up.
     EXPECT_EQ(take(), (std::vector<Key>{Rl(53)}));
     keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_RALT);
     frame();
-    EXPECT_FALSE(s_isFullscreen);
+    EXPECT_FALSE(settings().fullscreen);
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(InputTest, FunctionKeysRunHostCommands) {
     keyDown(SDLK_F5, SDL_SCANCODE_F5);
     frame();
-    EXPECT_EQ(s_bezelMode, 0);
+    EXPECT_EQ(settings().bezelMode, 0);
     keyDown(SDLK_F6, SDL_SCANCODE_F6);
     frame();
     EXPECT_EQ(Platform::getTargetFps(), 30);
@@ -286,7 +286,7 @@ TEST_F(InputTest, FunctionKeysRunHostCommands) {
     EXPECT_EQ(Platform::getAspectMode(), 2);
     keyDown(SDLK_F5, SDL_SCANCODE_F5, true);  // held: no second toggle
     frame();
-    EXPECT_EQ(s_bezelMode, 0);
+    EXPECT_EQ(settings().bezelMode, 0);
     // F2's press belongs to the language switch; its release is the soft key's.
     keyDown(SDLK_F2, SDL_SCANCODE_F2);
     keyUp(SDLK_F2, SDL_SCANCODE_F2);
@@ -362,7 +362,7 @@ TEST_F(InputTest, ControllerButtonsAndCombinations) {
         frame();
         EXPECT_EQ(take(), c.keys) << c.name;
         EXPECT_EQ(Platform::getAspectMode(), c.aspect) << c.name;
-        EXPECT_EQ(s_bezelMode, c.bezel) << c.name;
+        EXPECT_EQ(settings().bezelMode, c.bezel) << c.name;
         EXPECT_EQ(Platform::getTargetFps(), c.fps) << c.name;
     }
 }
@@ -615,15 +615,15 @@ TEST_F(InputTest, QuitStopsPollingAndLeavesTheRestQueued) {
 TEST_F(InputTest, WindowResizeSavesTheWindowedSize) {
     SDL_SetWindowSize(s_window, 1000, 700);
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
     EXPECT_NE(settingsText().find("window_w=1000\nwindow_h=700\n"), std::string::npos) << settingsText();
 
     // Fullscreen changes the size but the windowed size is what is kept.
     Platform::toggleFullscreen();
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
 }
 
 // ---- dialogs: a stand-in dialog in each slot shows the routing.
@@ -770,8 +770,8 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
     }
     SDL_SetWindowSize(s_window, 1000, 700);
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
     // A window close is still the dialog's to drop.
     SDL_Event quit{};
     quit.type = SDL_QUIT;

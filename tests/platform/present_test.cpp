@@ -192,7 +192,7 @@ TEST_F(VideoOptions, BezelFpsAndFullscreenToggles) {
     const char* bezels[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura", "Moldura: Preto Classico"};
     for (int i = 0; i < 3; i++) {
         Platform::toggleBezel();
-        EXPECT_EQ(s_bezelMode, i);
+        EXPECT_EQ(settings().bezelMode, i);
         EXPECT_EQ(s_osdMessage, bezels[i]);
         EXPECT_NE(settingsText().find("bezel_mode=" + std::to_string(i) + "\n"), std::string::npos);
     }
@@ -205,7 +205,7 @@ TEST_F(VideoOptions, BezelFpsAndFullscreenToggles) {
     EXPECT_EQ(s_osdMessage, "Taxa de Quadros: 15 FPS (Padrao Original J2ME)");
 
     Platform::toggleFullscreen();
-    EXPECT_TRUE(s_isFullscreen);
+    EXPECT_TRUE(settings().fullscreen);
     EXPECT_TRUE(SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
     EXPECT_NE(settingsText().find("fullscreen=1\n"), std::string::npos);

@@ -369,7 +369,7 @@ protected:
 };
 
 TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
-    s_aspectMode = 1;
+    settings().aspectMode = 1;
     start();
     ASSERT_EQ(g_screenWidth, 240);
     VM& vm = game.vm;
