@@ -206,9 +206,9 @@ TEST_F(UpdateDialogTest, DrawsOverTheGameOnlyWhileOpen) {
 
 TEST_F(UpdateDialogTest, ProgressBarFollowsTheDownload) {
     auto cyan = [&](float fraction) {
-        s_downloadProgress = fraction;
-        s_downloadedBytes = uint64_t(fraction * 8 * 1048576);
-        s_totalBytes = 8 * 1048576;
+        updaterSession().downloadProgress = fraction;
+        updaterSession().downloadedBytes = uint64_t(fraction * 8 * 1048576);
+        updaterSession().totalBytes = 8 * 1048576;
         draw(kUpdateDownloading);
         int n = 0;
         for (uint32_t p : frame())
@@ -221,9 +221,9 @@ TEST_F(UpdateDialogTest, ProgressBarFollowsTheDownload) {
     EXPECT_EQ(none, 0);
     EXPECT_GT(quarter, 0);
     EXPECT_NEAR(double(threeQuarters) / double(quarter), 3.0, 0.1);
-    s_downloadProgress = 0;
-    s_downloadedBytes = 0;
-    s_totalBytes = 0;
+    updaterSession().downloadProgress = 0;
+    updaterSession().downloadedBytes = 0;
+    updaterSession().totalBytes = 0;
 }
 
 // Through the event loop: keys reach the prompt before anything else, and

@@ -139,7 +139,8 @@ protected:
 
     ~UpdaterTest() override {
         waitWhileBusy();
-        for (int i = 0; i < 2000 && s_activeWorkers > 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && updaterSession().activeWorkers > 0; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         setUpdaterStateForTest(kUpdateIdle, {}, false);
         Updater::shutdown();
         s_osdMessage.clear();

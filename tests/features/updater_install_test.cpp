@@ -251,8 +251,8 @@ TEST_F(UpdaterInstallTest, RestartWritesTheOpenSavesFirst) {
     const fs::path save = root.path / "data" / "ember_saga" / "rms" / "XF48409.rms";
     EXPECT_FALSE(fs::exists(save));  // only in memory so far
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        s_updateState = kUpdateInstalled;
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        updaterSession().state = kUpdateInstalled;
     }
     fflush(nullptr);
     const pid_t child = fork();
