@@ -54,26 +54,32 @@ uint32_t hostTicks();
 void setHostClock(uint32_t (*ticks)());
 
 // ---- overlay, bezel and font textures (present.cpp); null when missing
-extern SDL_Texture* s_texDpadBase;
-extern SDL_Texture* s_texDpadArrowActive;
-extern SDL_Texture* s_texBtn5;
-extern SDL_Texture* s_texBtn1;
-extern SDL_Texture* s_texBtn3;
-extern SDL_Texture* s_texBtn7;
-extern SDL_Texture* s_texBtn9;
-extern SDL_Texture* s_texBtnMenu;
-extern SDL_Texture* s_texBtnMap;
-extern SDL_Texture* s_texBtnRsk;
-extern SDL_Texture* s_texBtnRskRound;
-extern SDL_Texture* s_texBtnPrev;
-extern SDL_Texture* s_texBtnNext;
-extern SDL_Texture* s_texBtnEyeOpen;
-extern SDL_Texture* s_texBtnEyeClosed;
-extern SDL_Texture* s_texBtnGlow;
-extern SDL_Texture* s_texFontOsd;
-extern SDL_Texture* s_texBezelVeltor;
-extern SDL_Texture* s_texBezelSlate;
-extern bool s_gamepadTexturesLoaded;
+// The overlay, bezel and font textures; the main thread's, like the renderer
+// that owns them.
+struct HostTextures {
+    SDL_Texture* dpadBase = nullptr;
+    SDL_Texture* dpadArrowActive = nullptr;
+    SDL_Texture* btn5 = nullptr;
+    SDL_Texture* btn1 = nullptr;
+    SDL_Texture* btn3 = nullptr;
+    SDL_Texture* btn7 = nullptr;
+    SDL_Texture* btn9 = nullptr;
+    SDL_Texture* btnMenu = nullptr;
+    SDL_Texture* btnMap = nullptr;
+    SDL_Texture* btnRsk = nullptr;
+    SDL_Texture* btnRskRound = nullptr;
+    SDL_Texture* btnPrev = nullptr;
+    SDL_Texture* btnNext = nullptr;
+    SDL_Texture* btnEyeOpen = nullptr;
+    SDL_Texture* btnEyeClosed = nullptr;
+    SDL_Texture* btnGlow = nullptr;
+    SDL_Texture* fontOsd = nullptr;
+    SDL_Texture* bezelVeltor = nullptr;
+    SDL_Texture* bezelSlate = nullptr;
+    bool gamepadLoaded = false;  // the overlay set was tried (missing ones stay null)
+};
+
+HostTextures& hostTextures();
 
 // Checks the ".rgba" layout (little-endian width and height, then RGBA
 // rows) and returns the pixel bytes' start, or null for a malformed image.

@@ -87,14 +87,15 @@ static void frame(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alp
 }
 
 void drawOsd(int outW, int outH) {
+    const HostTextures& tex = hostTextures();
     const int rem = int(s_osdExpireTime - hostTicks());
     if (rem <= 0) return;
     const int a = rem <= 499 ? rem * 255 / 500 : 255;
 
     int cw = 22, ch = 36;
-    if (s_texFontOsd) {
+    if (tex.fontOsd) {
         int tw = 0, th = 0;
-        SDL_QueryTexture(s_texFontOsd, nullptr, nullptr, &tw, &th);
+        SDL_QueryTexture(tex.fontOsd, nullptr, nullptr, &tw, &th);
         if (tw >= 1 && th >= 1) {
             cw = tw / 16;
             ch = th / 6;
@@ -117,8 +118,8 @@ void drawOsd(int outW, int outH) {
     frame(box, 0, 210, 255, a * 220 / 255);
     if (u >= 1.3f) frame({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 0, 180, 230, a * 160 / 255);
 
-    if (!s_texFontOsd) return;
-    SDL_SetTextureAlphaMod(s_texFontOsd, Uint8(a));
+    if (!tex.fontOsd) return;
+    SDL_SetTextureAlphaMod(tex.fontOsd, Uint8(a));
     const int padY = int(12.0f * u), gap = int(6.0f * u);
     for (size_t i = 0; i < l.lines.size(); i++) {
         const std::string& line = l.lines[i];
@@ -132,7 +133,7 @@ void drawOsd(int outW, int outH) {
                 src.y = ((code - 32) / 16) * ch;
             }
             const SDL_Rect dst{x0 + l.glyphWidth * int(j), y, l.glyphWidth, l.lineHeight};
-            SDL_RenderCopy(s_renderer, s_texFontOsd, &src, &dst);
+            SDL_RenderCopy(s_renderer, tex.fontOsd, &src, &dst);
         }
     }
 }

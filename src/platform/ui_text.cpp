@@ -162,8 +162,9 @@ void Platform::drawText(SDL_Renderer* renderer, const std::string& text, int x, 
     }
     // The grid font belongs to the host's renderer; before the first frame
     // has loaded it, text drawn there loads it.
-    if (!s_texFontOsd && !s_gamepadTexturesLoaded && rr == s_renderer) s_texFontOsd = loadRgbaTexture("font_osd");
-    SDL_Texture* font = s_texFontOsd;
+    HostTextures& tex = hostTextures();
+    if (!tex.fontOsd && !tex.gamepadLoaded && rr == s_renderer) tex.fontOsd = loadRgbaTexture("font_osd");
+    SDL_Texture* font = tex.fontOsd;
     if (!font) return;
     int tw = 0, th = 0;
     int cw = 22, ch = 36;

@@ -197,7 +197,7 @@ void Platform::shutdown() {
 
     destroyHostTextures();
     releaseTtfFont();
-    s_gamepadTexturesLoaded = false;
+    hostTextures().gamepadLoaded = false;
 
     if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
     s_screenTexture = nullptr;

@@ -77,7 +77,7 @@ TEST_F(WindowStart, ShowsTheWelcomeMessageAndShutsDownCleanly) {
     EXPECT_EQ(s_window, nullptr);
     EXPECT_EQ(s_renderer, nullptr);
     EXPECT_EQ(s_screenTexture, nullptr);
-    EXPECT_FALSE(s_gamepadTexturesLoaded);
+    EXPECT_FALSE(hostTextures().gamepadLoaded);
     Platform::present();  // nothing to present with: must not touch freed handles
 }
 
