@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
     settings().bezelMode = 0;
     report("  + bezel side panels", measure(frames, Platform::present));
 
-    s_touchOverlayEnabled = true;
-    s_touchHeldDirection = -4;
-    s_activeFingers = {{1, -4}, {2, 53}};
+    hostInput().touchOverlayEnabled = true;
+    hostInput().touchHeldDirection = -4;
+    hostInput().activeFingers = {{1, -4}, {2, 53}};
     report("  + touch overlay (held D-pad, key 5 glowing)", measure(frames, Platform::present));
 
     report("  + OSD message (two lines)", measure(frames, [] {

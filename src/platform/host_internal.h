@@ -127,10 +127,16 @@ struct ActiveFinger {
     int keyCode = 0;
 };
 
-extern bool s_touchOverlayEnabled;
-extern int s_touchHeldDirection;
-extern std::vector<ActiveFinger> s_activeFingers;
-extern std::vector<SDL_GameController*> s_controllers;
+// The touch overlay's and the game controllers' state; the main thread's,
+// which handles every input event.
+struct HostInput {
+    bool touchOverlayEnabled = false;
+    int touchHeldDirection = 0;  // the D-pad direction a finger holds, 0 none
+    std::vector<ActiveFinger> activeFingers;
+    std::vector<SDL_GameController*> controllers;  // opened, in the order they came
+};
+
+HostInput& hostInput();
 
 int mapKey(int sdlKey);
 bool isDirectionKey(int code);

@@ -30,7 +30,10 @@ TouchButtonDef rect(int code, int x, int y, int w, int h, SDL_Texture* tex) {
     return TouchButtonDef{code, x, y, 0, w, h, tex};
 }
 
-SDL_Texture* eyeTexture() { return s_touchOverlayEnabled ? hostTextures().btnEyeOpen : hostTextures().btnEyeClosed; }
+SDL_Texture* eyeTexture() {
+    const HostTextures& tex = hostTextures();
+    return hostInput().touchOverlayEnabled ? tex.btnEyeOpen : tex.btnEyeClosed;
+}
 
 // The five number keys around key 5 (1, 3, 7, 9 and, in portrait, 0).
 void addKeypad(GamepadLayout& l, int x5, int y5, int r5, bool withZero) {
@@ -58,7 +61,7 @@ void portraitLayout(GamepadLayout& l, int outW, int outH) {
     const int r0 = mul(0.05f, W);
     const int toggleY = outH - mul(0.07f, W);
     l.buttons.push_back(round(kKeyOverlayToggle, mul(0.08f, W), toggleY, r0, eyeTexture()));
-    if (!s_touchOverlayEnabled) return;
+    if (!hostInput().touchOverlayEnabled) return;
 
     const int y5 = outH - mul(0.31f, W);
     l.dpadX = mul(0.22f, W);
@@ -98,7 +101,7 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
     const float L = float(left);
     const int r0 = mul(0.055f, H);
     l.buttons.push_back(round(kKeyOverlayToggle, mul(0.16f, L), outH - mul(0.09f, H), r0, eyeTexture()));
-    if (!s_touchOverlayEnabled) return;
+    if (!hostInput().touchOverlayEnabled) return;
 
     const int cx = left / 2, cy = mul(0.65f, H);
     l.dpadX = cx;

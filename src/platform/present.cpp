@@ -133,7 +133,7 @@ static void drawBezel(const SDL_Rect& game, int outW, int outH) {
 }
 
 static bool fingerHolds(int code) {
-    for (const ActiveFinger& f : s_activeFingers)
+    for (const ActiveFinger& f : hostInput().activeFingers)
         if (f.keyCode == code) return true;
     return false;
 }
@@ -142,16 +142,16 @@ static void drawOverlay(const GamepadLayout& layout) {
     const HostTextures& tex = hostTextures();
     const int rd = layout.dpadRadius;
     if (tex.dpadBase && rd > 0) {
-        SDL_SetTextureAlphaMod(tex.dpadBase, s_touchHeldDirection != 0 ? 230 : 155);
+        SDL_SetTextureAlphaMod(tex.dpadBase, hostInput().touchHeldDirection != 0 ? 230 : 155);
         const SDL_Rect dst{layout.dpadX - rd, layout.dpadY - rd, 2 * rd, 2 * rd};
         SDL_RenderCopy(s_renderer, tex.dpadBase, nullptr, &dst);
     }
-    if (s_touchHeldDirection != 0 && tex.dpadArrowActive) {
+    if (hostInput().touchHeldDirection != 0 && tex.dpadArrowActive) {
         SDL_SetTextureAlphaMod(tex.dpadArrowActive, 255);
         const int o = int(0.58f * float(rd));
         int x = layout.dpadX, y = layout.dpadY;
         double angle = 0;  // the arrow artwork points up
-        switch (s_touchHeldDirection) {
+        switch (hostInput().touchHeldDirection) {
         case -1: y -= o; break;
         case -2: y += o; angle = 180; break;
         case -3: x -= o; angle = 270; break;
@@ -215,7 +215,7 @@ void Platform::present() {
 
     drawBezel(game, outW, outH);
     SDL_RenderCopy(s_renderer, s_screenTexture, nullptr, &game);
-    if (s_touchOverlayEnabled) drawOverlay(layout);
+    if (hostInput().touchOverlayEnabled) drawOverlay(layout);
     if (!s_osdMessage.empty() && hostTicks() < s_osdExpireTime) drawOsd(outW, outH);
     for (const ModalDialogHooks& d : s_modalDialogs)
         if (d.isActive && d.isActive() && d.drawModal) d.drawModal(s_renderer, outW, outH);

@@ -99,7 +99,7 @@ static void openControllersAtStart() {
         if (!SDL_IsGameController(i)) continue;
         SDL_GameController* c = SDL_GameControllerOpen(i);
         if (!c) continue;
-        s_controllers.push_back(c);
+        hostInput().controllers.push_back(c);
         printf("[Gamepad] Controle detectado na inicializacao: %s\n", SDL_GameControllerName(c));
         SDL_GameControllerRumble(c, 0x3000, 0x3000, 120);
     }
@@ -191,8 +191,8 @@ void Platform::shutdown() {
     setMainThread(false);
     shutdownHostFeatures();
     MidiSynth::shutdown();
-    for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
-    s_controllers.clear();
+    for (SDL_GameController* c : hostInput().controllers) SDL_GameControllerClose(c);
+    hostInput().controllers.clear();
     resetInputState();
 
     destroyHostTextures();
@@ -297,7 +297,7 @@ void Platform::rumble(float intensity, int durationMs) {
         low = Uint16(int(intensity * 65535));
         high = Uint16(int(intensity * 32767));
     }
-    for (SDL_GameController* c : s_controllers) SDL_GameControllerRumble(c, low, high, Uint32(durationMs));
+    for (SDL_GameController* c : hostInput().controllers) SDL_GameControllerRumble(c, low, high, Uint32(durationMs));
 }
 
 void Platform::showOsdMessage(const std::string& text) {

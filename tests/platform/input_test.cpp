@@ -393,7 +393,8 @@ public:
     }
     // The host's own handle (the controller must have been opened).
     static SDL_Joystick* joystick() {
-        return s_controllers.empty() ? nullptr : SDL_GameControllerGetJoystick(s_controllers.front());
+        const std::vector<SDL_GameController*>& controllers = hostInput().controllers;
+        return controllers.empty() ? nullptr : SDL_GameControllerGetJoystick(controllers.front());
     }
     static void set(SDL_GameControllerButton b, bool down) {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0), 0) << SDL_GetError();
@@ -410,17 +411,17 @@ TEST_F(InputTest, ControllerHotPlug) {
     testing::internal::CaptureStdout();
     VirtualPad pad;
     frame();
-    ASSERT_EQ(s_controllers.size(), 1u);
+    ASSERT_EQ(hostInput().controllers.size(), 1u);
     // Announced again (as SDL does at start-up for pads already open): still one.
     SDL_Event again{};
     again.type = SDL_CONTROLLERDEVICEADDED;
     again.cdevice.which = 0;
     push(again);
     frame();
-    EXPECT_EQ(s_controllers.size(), 1u);
+    EXPECT_EQ(hostInput().controllers.size(), 1u);
     pad.detach();
     frame();
-    EXPECT_TRUE(s_controllers.empty());
+    EXPECT_TRUE(hostInput().controllers.empty());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[Gamepad] Controle conectado: Virtual Pad (slot 0)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Gamepad] Controle desconectado: Virtual Pad\n"), std::string::npos) << out;
@@ -434,7 +435,7 @@ TEST_F(InputTest, ControllersPresentAtStartAreOpenedOnce) {
     start();
     frame();  // SDL's own "added" event for the pad
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(s_controllers.size(), 1u);
+    EXPECT_EQ(hostInput().controllers.size(), 1u);
     EXPECT_NE(out.find("[Gamepad] Controle detectado na inicializacao: Virtual Pad\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("[Gamepad] Controle conectado"), std::string::npos) << out;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -514,20 +515,20 @@ TEST_F(InputTest, MouseLeftButtonFires) {
 
 TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     // Disabled: a touch where key 5 would be does nothing.
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     const TouchButtonDef k5 = overlayButton(53), k1 = overlayButton(49), k3 = overlayButton(51);
-    s_touchOverlayEnabled = false;
+    hostInput().touchOverlayEnabled = false;
     finger(SDL_FINGERDOWN, 1, k5.x, k5.y);
     finger(SDL_FINGERUP, 1, k5.x, k5.y);
     frame();
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_TRUE(hostInput().activeFingers.empty());
 
     const TouchButtonDef toggle = overlayButton(-999);
     finger(SDL_FINGERDOWN, 2, toggle.x, toggle.y);
     finger(SDL_FINGERUP, 2, toggle.x, toggle.y);
     frame();
-    ASSERT_TRUE(s_touchOverlayEnabled);
+    ASSERT_TRUE(hostInput().touchOverlayEnabled);
 
     // Key 1, slide to key 3, slide off everything, lift.
     int w = 0, h = 0;
@@ -549,14 +550,14 @@ TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     const int r = l.dpadRadius;
     finger(SDL_FINGERDOWN, 4, l.dpadX, l.dpadY - r / 2);
     frame(2000);
-    EXPECT_EQ(s_touchHeldDirection, -1);
+    EXPECT_EQ(hostInput().touchHeldDirection, -1);
     finger(SDL_FINGERMOTION, 4, l.dpadX + r / 2, l.dpadY);
     frame(2030);
     frame(2200);  // held 170 ms: one repeat
     finger(SDL_FINGERUP, 4, l.dpadX + r / 2, l.dpadY);
     frame(2230);
     EXPECT_EQ(take(), (std::vector<Key>{P(-1), P(-4), P(-4), Rl(-4)}));
-    EXPECT_EQ(s_touchHeldDirection, 0);
+    EXPECT_EQ(hostInput().touchHeldDirection, 0);
 
     // '#' acts once on touch; lifting sends nothing more.
     const TouchButtonDef next = overlayButton(35);
@@ -569,8 +570,8 @@ TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     finger(SDL_FINGERDOWN, 6, l.dpadX - r / 2, l.dpadY);
     finger(SDL_FINGERDOWN, 7, toggle.x, toggle.y);
     frame(4000);
-    EXPECT_FALSE(s_touchOverlayEnabled);
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_FALSE(hostInput().touchOverlayEnabled);
+    EXPECT_TRUE(hostInput().activeFingers.empty());
     EXPECT_EQ(take(), (std::vector<Key>{P(-3), Rl(-3)}));
 }
 
@@ -727,7 +728,7 @@ TEST_F(InputTest, AnOpeningDialogReleasesTheKeysTheGameHasDown) {
 // forgotten, so its key is released then, or the game would keep it held.
 // '#' and the potion key act once on touch and have nothing to release.
 TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     const TouchButtonDef toggle = overlayButton(-999), k5 = overlayButton(53), k7 = overlayButton(55),
                          next = overlayButton(35);
     int w = 0, h = 0;
@@ -742,8 +743,8 @@ TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
 
     finger(SDL_FINGERDOWN, 5, toggle.x, toggle.y);
     frame(1030);
-    EXPECT_FALSE(s_touchOverlayEnabled);
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_FALSE(hostInput().touchOverlayEnabled);
+    EXPECT_TRUE(hostInput().activeFingers.empty());
     EXPECT_EQ(take(), (std::vector<Key>{Rl(-1), Rl(53), Rl(55)}));
 
     // The forgotten fingers going up later send nothing more.
@@ -763,10 +764,10 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
     {
         VirtualPad pad;
         frame();
-        EXPECT_EQ(s_controllers.size(), 1u);
+        EXPECT_EQ(hostInput().controllers.size(), 1u);
         pad.detach();
         frame();
-        EXPECT_TRUE(s_controllers.empty());
+        EXPECT_TRUE(hostInput().controllers.empty());
     }
     SDL_SetWindowSize(s_window, 1000, 700);
     frame();
@@ -786,7 +787,7 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
 TEST_F(InputTest, StickDirectionThresholds) {
     VirtualPad pad;
     frame();
-    ASSERT_EQ(s_controllers.size(), 1u);
+    ASSERT_EQ(hostInput().controllers.size(), 1u);
     const struct {
         Sint16 x, y;
         bool dpadUp;

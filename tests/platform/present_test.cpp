@@ -399,7 +399,7 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
     EXPECT_EQ(pixel(45, 468), 0xFF000000u);
 
     // On, nothing held: keys at 155, the toggle at 150, the D-pad at 155.
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     Platform::present();
     EXPECT_NEAR(red(855, 468), 155, 2);
     EXPECT_NEAR(red(822, 468), 155, 2);  // key 5's left edge
@@ -410,8 +410,8 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
 
     // A finger on key 5 and on the D-pad's up: the key at full strength
     // under its red glow, the D-pad at 230 with the blue arrow above centre.
-    s_activeFingers = {{1, 53}, {2, -1}};
-    s_touchHeldDirection = -1;
+    hostInput().activeFingers = {{1, 53}, {2, -1}};
+    hostInput().touchHeldDirection = -1;
     Platform::present();
     EXPECT_EQ(red(855, 468), 255);
     EXPECT_NEAR(green(855, 468), 35, 2);  // white under red at 220
@@ -423,11 +423,11 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
     EXPECT_NEAR(red(105, 510), 230, 2);  // nothing below centre
 
     // Right: the arrow moves right of the centre.
-    s_touchHeldDirection = -4;
+    hostInput().touchHeldDirection = -4;
     Platform::present();
     EXPECT_EQ(blue(147, 468), 255);
     EXPECT_EQ(red(147, 468), 0);
     EXPECT_NEAR(red(105, 426), 230, 2);
-    s_activeFingers.clear();
-    s_touchHeldDirection = 0;
+    hostInput().activeFingers.clear();
+    hostInput().touchHeldDirection = 0;
 }
