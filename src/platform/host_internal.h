@@ -29,15 +29,20 @@ void installSdlDevice();
 std::unique_ptr<SynthEngine> newFluidSynthEngine(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
 
 // ---- window, renderer and framebuffer texture (window.cpp)
-// Null before the window exists; `saveSettings` records its size.
-extern SDL_Window* s_window;
-extern SDL_Renderer* s_renderer;
-extern SDL_Texture* s_screenTexture;
-extern std::string s_osdMessage;
-extern uint32_t s_osdExpireTime;
-extern uint64_t s_frameStartCounter;
-extern VM* s_lastVm;
-extern bool s_quit;
+// The window and what is drawn into it, the on-screen message, the frame
+// pacer's start and the quit request; the main thread's.
+struct HostWindow {
+    SDL_Window* window = nullptr;  // null before it exists; `saveSettings` records its size
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* screenTexture = nullptr;
+    std::string osdMessage;
+    uint32_t osdExpireTime = 0;  // hostTicks() value
+    uint64_t frameStartCounter = 0;
+    VM* lastVm = nullptr;
+    bool quit = false;
+};
+
+HostWindow& hostWindow();
 
 // Framebuffer width the aspect mode asks for: 240 or 568. Mode 0 follows
 // the window's proportions (narrower than tall: 240).

@@ -536,7 +536,7 @@ static void fingerUp(const SDL_TouchFingerEvent& f, VM& vm) {
 static bool toGame(const SDL_Event& e, VM& vm) {
     switch (e.type) {
     case SDL_QUIT:
-        s_quit = true;
+        hostWindow().quit = true;
         return false;
     case SDL_WINDOWEVENT:
         if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
@@ -612,8 +612,8 @@ static void repeatHeldDirection(VM& vm) {
 }
 
 bool Platform::pollEvents(VM& vm) {
-    s_lastVm = &vm;
-    if (s_quit) return false;
+    hostWindow().lastVm = &vm;
+    if (hostWindow().quit) return false;
 
     // What game threads and workers asked of the host, then what the
     // features' workers finished (uploads, restores, logins) and the
@@ -634,7 +634,7 @@ bool Platform::pollEvents(VM& vm) {
     }
 
     repeatHeldDirection(vm);
-    return !s_quit;
+    return !hostWindow().quit;
 }
 
 }  // namespace zr

@@ -77,18 +77,19 @@ OsdLayout layoutOsd(const std::string& text, int outW, int outH, int cw, int ch)
 }
 
 static void fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alpha) {
-    SDL_SetRenderDrawColor(s_renderer, red, green, blue, Uint8(alpha));
-    SDL_RenderFillRect(s_renderer, &r);
+    SDL_SetRenderDrawColor(hostWindow().renderer, red, green, blue, Uint8(alpha));
+    SDL_RenderFillRect(hostWindow().renderer, &r);
 }
 
 static void frame(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alpha) {
-    SDL_SetRenderDrawColor(s_renderer, red, green, blue, Uint8(alpha));
-    SDL_RenderDrawRect(s_renderer, &r);
+    SDL_SetRenderDrawColor(hostWindow().renderer, red, green, blue, Uint8(alpha));
+    SDL_RenderDrawRect(hostWindow().renderer, &r);
 }
 
 void drawOsd(int outW, int outH) {
+    const HostWindow& win = hostWindow();
     const HostTextures& tex = hostTextures();
-    const int rem = int(s_osdExpireTime - hostTicks());
+    const int rem = int(win.osdExpireTime - hostTicks());
     if (rem <= 0) return;
     const int a = rem <= 499 ? rem * 255 / 500 : 255;
 
@@ -107,11 +108,11 @@ void drawOsd(int outW, int outH) {
         }
     }
 
-    const OsdLayout l = layoutOsd(s_osdMessage, outW, outH, cw, ch);
+    const OsdLayout l = layoutOsd(win.osdMessage, outW, outH, cw, ch);
     const float u = l.scale;
     const SDL_Rect& box = l.box;
 
-    SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
     const int d = std::max(3, int(4.0f * u));
     fill({box.x + d, box.y + d, box.w, box.h}, 0, 0, 0, a * 160 / 255);
     fill(box, 14, 18, 26, a * 235 / 255);
@@ -133,7 +134,7 @@ void drawOsd(int outW, int outH) {
                 src.y = ((code - 32) / 16) * ch;
             }
             const SDL_Rect dst{x0 + l.glyphWidth * int(j), y, l.glyphWidth, l.lineHeight};
-            SDL_RenderCopy(s_renderer, tex.fontOsd, &src, &dst);
+            SDL_RenderCopy(win.renderer, tex.fontOsd, &src, &dst);
         }
     }
 }

@@ -63,7 +63,7 @@ const uint8_t* decodeRgba(const std::vector<uint8_t>& bytes, int& w, int& h) {
 }
 
 SDL_Texture* loadRgbaTexture(const std::string& name) {
-    if (!s_renderer) return nullptr;
+    if (!hostWindow().renderer) return nullptr;
     std::vector<uint8_t> bytes = Platform::readAsset("ui/" + name + ".rgba");
     int w = 0, h = 0;
     const uint8_t* pixels = decodeRgba(bytes, w, h);
@@ -71,7 +71,7 @@ SDL_Texture* loadRgbaTexture(const std::string& name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, 32, w * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(s_renderer, s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(hostWindow().renderer, s);
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
@@ -100,16 +100,17 @@ void destroyHostTextures() {
 // ---- composition
 
 static void uploadFramebuffer() {
+    HostWindow& win = hostWindow();
     void* pixels = nullptr;
     int pitch = 0;
     const size_t rowBytes = size_t(g_screenWidth) * 4;
-    if (SDL_LockTexture(s_screenTexture, nullptr, &pixels, &pitch) == 0) {
+    if (SDL_LockTexture(win.screenTexture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < 320; y++)
             memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * pitch, g_screenBuffer + size_t(y) * g_screenWidth,
                    rowBytes);
-        SDL_UnlockTexture(s_screenTexture);
+        SDL_UnlockTexture(win.screenTexture);
     } else {
-        SDL_UpdateTexture(s_screenTexture, nullptr, g_screenBuffer, int(rowBytes));
+        SDL_UpdateTexture(win.screenTexture, nullptr, g_screenBuffer, int(rowBytes));
     }
 }
 
@@ -128,8 +129,8 @@ static void drawBezel(const SDL_Rect& game, int outW, int outH) {
     const SDL_Rect dstLeft{0, 0, game.x, outH};
     const SDL_Rect dstRight{game.x + game.w, 0, outW - (game.x + game.w), outH};
     SDL_SetTextureAlphaMod(art, 255);
-    SDL_RenderCopy(s_renderer, art, &srcLeft, &dstLeft);
-    SDL_RenderCopy(s_renderer, art, &srcRight, &dstRight);
+    SDL_RenderCopy(hostWindow().renderer, art, &srcLeft, &dstLeft);
+    SDL_RenderCopy(hostWindow().renderer, art, &srcRight, &dstRight);
 }
 
 static bool fingerHolds(int code) {
@@ -139,12 +140,13 @@ static bool fingerHolds(int code) {
 }
 
 static void drawOverlay(const GamepadLayout& layout) {
+    HostWindow& win = hostWindow();
     const HostTextures& tex = hostTextures();
     const int rd = layout.dpadRadius;
     if (tex.dpadBase && rd > 0) {
         SDL_SetTextureAlphaMod(tex.dpadBase, hostInput().touchHeldDirection != 0 ? 230 : 155);
         const SDL_Rect dst{layout.dpadX - rd, layout.dpadY - rd, 2 * rd, 2 * rd};
-        SDL_RenderCopy(s_renderer, tex.dpadBase, nullptr, &dst);
+        SDL_RenderCopy(win.renderer, tex.dpadBase, nullptr, &dst);
     }
     if (hostInput().touchHeldDirection != 0 && tex.dpadArrowActive) {
         SDL_SetTextureAlphaMod(tex.dpadArrowActive, 255);
@@ -160,32 +162,33 @@ static void drawOverlay(const GamepadLayout& layout) {
         }
         const int a = int(0.4f * float(rd));
         const SDL_Rect dst{x - a / 2, y - a / 2, a, a};
-        SDL_RenderCopyEx(s_renderer, tex.dpadArrowActive, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(win.renderer, tex.dpadArrowActive, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     }
     for (const TouchButtonDef& b : layout.buttons) {
         if (!b.texture) continue;
         const bool held = fingerHolds(b.keyCode);
         SDL_SetTextureAlphaMod(b.texture, held ? 255 : (b.keyCode == kKeyOverlayToggle ? 150 : 155));
         const SDL_Rect dst{b.x - b.w / 2, b.y - b.h / 2, b.w, b.h};
-        SDL_RenderCopy(s_renderer, b.texture, nullptr, &dst);
+        SDL_RenderCopy(win.renderer, b.texture, nullptr, &dst);
         if (held && tex.btnGlow) {
             SDL_SetTextureAlphaMod(tex.btnGlow, 220);
             const int g = int(float(std::max(b.w, b.h)) * 1.35f);
             const SDL_Rect glow{b.x - g / 2, b.y - g / 2, g, g};
-            SDL_RenderCopy(s_renderer, tex.btnGlow, nullptr, &glow);
+            SDL_RenderCopy(win.renderer, tex.btnGlow, nullptr, &glow);
         }
     }
 }
 
 void Platform::present() {
-    if (!s_renderer || !s_screenTexture) return;
+    HostWindow& win = hostWindow();
+    if (!win.renderer || !win.screenTexture) return;
 
     // In automatic mode the window's proportions pick the width, so turning
     // a window from landscape to portrait switches the game by itself.
     if (settings().aspectMode == 0) {
         const int wanted = wantedScreenWidth();
-        if (wanted != g_screenWidth) applyAspectWidth(wanted, s_lastVm);
-        if (!s_screenTexture) return;
+        if (wanted != g_screenWidth) applyAspectWidth(wanted, win.lastVm);
+        if (!win.screenTexture) return;
     }
 
     uploadFramebuffer();
@@ -201,8 +204,8 @@ void Platform::present() {
         tex.gamepadLoaded = true;
     }
 
-    SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s_renderer);
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
 
     const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
     SDL_Rect game;
@@ -214,13 +217,13 @@ void Platform::present() {
     if (layout.portrait) game = layout.gameRect;
 
     drawBezel(game, outW, outH);
-    SDL_RenderCopy(s_renderer, s_screenTexture, nullptr, &game);
+    SDL_RenderCopy(win.renderer, win.screenTexture, nullptr, &game);
     if (hostInput().touchOverlayEnabled) drawOverlay(layout);
-    if (!s_osdMessage.empty() && hostTicks() < s_osdExpireTime) drawOsd(outW, outH);
+    if (!win.osdMessage.empty() && hostTicks() < win.osdExpireTime) drawOsd(outW, outH);
     for (const ModalDialogHooks& d : s_modalDialogs)
-        if (d.isActive && d.isActive() && d.drawModal) d.drawModal(s_renderer, outW, outH);
+        if (d.isActive && d.isActive() && d.drawModal) d.drawModal(win.renderer, outW, outH);
 
-    SDL_RenderPresent(s_renderer);
+    SDL_RenderPresent(win.renderer);
 }
 
 }  // namespace zr

@@ -92,9 +92,9 @@ static void reportSettingsNotWritten() {
 void saveSettings() {
     HostSettings& s = settings();
     int w = s.savedWinW, h = s.savedWinH;
-    if (s_window && !s.fullscreen) {
+    if (hostWindow().window && !s.fullscreen) {
         int cw = 0, ch = 0;
-        SDL_GetWindowSize(s_window, &cw, &ch);
+        SDL_GetWindowSize(hostWindow().window, &cw, &ch);
         if (cw >= 240 && ch >= 320) {
             w = cw;
             h = ch;

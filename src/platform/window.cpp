@@ -21,14 +21,10 @@
 
 namespace zr {
 
-SDL_Window* s_window = nullptr;
-SDL_Renderer* s_renderer = nullptr;
-SDL_Texture* s_screenTexture = nullptr;
-std::string s_osdMessage;
-uint32_t s_osdExpireTime = 0;
-uint64_t s_frameStartCounter = 0;
-VM* s_lastVm = nullptr;
-bool s_quit = false;
+HostWindow& hostWindow() {
+    static HostWindow w;
+    return w;
+}
 
 static bool s_mixerOpen = false;
 static uint32_t (*s_ticks)() = SDL_GetTicks;
@@ -45,22 +41,24 @@ int wantedScreenWidth() {
     if (settings().aspectMode == 1) return 240;
     if (settings().aspectMode == 2) return 568;
     int w = 0, h = 0;
-    if (s_window) SDL_GetWindowSize(s_window, &w, &h);
+    if (hostWindow().window) SDL_GetWindowSize(hostWindow().window, &w, &h);
     return (w > 0 && w < h) ? 240 : 568;
 }
 
 bool getOutputSize(int& w, int& h) {
+    HostWindow& win = hostWindow();
     w = h = 0;
-    if (s_renderer) SDL_GetRendererOutputSize(s_renderer, &w, &h);
+    if (win.renderer) SDL_GetRendererOutputSize(win.renderer, &w, &h);
     if (w < 1 || h < 1) {
-        if (!s_window) return false;
-        SDL_GetWindowSize(s_window, &w, &h);
+        if (!win.window) return false;
+        SDL_GetWindowSize(win.window, &w, &h);
     }
     return w > 0 && h > 0;
 }
 
 static SDL_Texture* createScreenTexture(int width) {
-    SDL_Texture* t = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
+    SDL_Texture* t =
+        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     return t;
 }
@@ -68,17 +66,18 @@ static SDL_Texture* createScreenTexture(int width) {
 // ---- start-up
 
 static SDL_Renderer* createRenderer() {
+    HostWindow& win = hostWindow();
     // Most capable first; the software renderer always works.
-    SDL_Renderer* r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!r) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED);
+        r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
     }
-    if (!r) r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
     return r;
 }
 
@@ -90,7 +89,7 @@ static void setWindowIcon() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, 32, w * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
-    SDL_SetWindowIcon(s_window, s);
+    SDL_SetWindowIcon(hostWindow().window, s);
     SDL_FreeSurface(s);
 }
 
@@ -106,6 +105,7 @@ static void openControllersAtStart() {
 }
 
 bool Platform::init(int) {
+    HostWindow& win = hostWindow();
     setMainThread(true);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "Aviso: Falha ao inicializar SDL completo: %s. Tentando apenas video e eventos...\n",
@@ -131,9 +131,9 @@ bool Platform::init(int) {
 
     const int winW = settings().savedWinW >= 240 ? settings().savedWinW : 960;
     const int winH = settings().savedWinH >= 320 ? settings().savedWinH : 720;
-    s_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!s_window) {
+    win.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!win.window) {
         fprintf(stderr, "Erro ao criar janela: %s\n", SDL_GetError());
         shutdown();
         return false;
@@ -145,8 +145,8 @@ bool Platform::init(int) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
-    s_renderer = createRenderer();
-    if (!s_renderer) {
+    win.renderer = createRenderer();
+    if (!win.renderer) {
         fprintf(stderr, "Erro ao criar renderizador: %s\n", SDL_GetError());
         shutdown();
         return false;
@@ -154,27 +154,27 @@ bool Platform::init(int) {
 
     g_screenWidth = wantedScreenWidth();
     g_screenHeight = 320;
-    s_screenTexture = createScreenTexture(g_screenWidth);
-    if (!s_screenTexture) {
+    win.screenTexture = createScreenTexture(g_screenWidth);
+    if (!win.screenTexture) {
         fprintf(stderr, "Erro ao criar textura de tela: %s\n", SDL_GetError());
         shutdown();
         return false;
     }
 
-    SDL_RaiseWindow(s_window);
+    SDL_RaiseWindow(win.window);
     setWindowIcon();
 
     const char* audio = SDL_GetCurrentAudioDriver();
     printf("[SDL] Driver de Video: %s, Audio: %s\n", SDL_GetCurrentVideoDriver(), audio ? audio : "(null)");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(s_renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
+    if (SDL_GetRendererInfo(win.renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
 
     openControllersAtStart();
 
     loadSettings();
-    if (settings().fullscreen) SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings().fullscreen) SDL_SetWindowFullscreen(win.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
-    s_frameStartCounter = SDL_GetPerformanceCounter();
+    win.frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
 
     // Every feature's init before any feature starts work of its own (a
@@ -187,6 +187,7 @@ bool Platform::init(int) {
 // ---- shutdown
 
 void Platform::shutdown() {
+    HostWindow& win = hostWindow();
     dropMainThreadTasks();
     setMainThread(false);
     shutdownHostFeatures();
@@ -199,12 +200,12 @@ void Platform::shutdown() {
     releaseTtfFont();
     hostTextures().gamepadLoaded = false;
 
-    if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
-    s_screenTexture = nullptr;
-    if (s_renderer) SDL_DestroyRenderer(s_renderer);
-    s_renderer = nullptr;
-    if (s_window) SDL_DestroyWindow(s_window);
-    s_window = nullptr;
+    if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
+    win.screenTexture = nullptr;
+    if (win.renderer) SDL_DestroyRenderer(win.renderer);
+    win.renderer = nullptr;
+    if (win.window) SDL_DestroyWindow(win.window);
+    win.window = nullptr;
     if (s_mixerOpen) Mix_CloseAudio();
     s_mixerOpen = false;
     SDL_Quit();
@@ -215,17 +216,18 @@ void Platform::cleanupRomfs() {}
 // ---- framebuffer width and aspect
 
 void applyAspectWidth(int width, VM* vm) {
+    HostWindow& win = hostWindow();
     const int old = g_screenWidth;
     g_screenWidth = width;
     g_screenHeight = 320;
-    if (width != old || !s_screenTexture) {
-        if (s_renderer) {
-            if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
-            s_screenTexture = createScreenTexture(width);
+    if (width != old || !win.screenTexture) {
+        if (win.renderer) {
+            if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
+            win.screenTexture = createScreenTexture(width);
         }
         memset(g_screenBuffer, 0, sizeof g_screenBuffer);
     }
-    VM* target = vm ? vm : s_lastVm;
+    VM* target = vm ? vm : win.lastVm;
     if (!target) return;
     // Called from the frame's unlocked phase and from input as well as from
     // Java code: the game's statics are written only under the lock.
@@ -234,7 +236,7 @@ void applyAspectWidth(int width, VM* vm) {
 }
 
 void Platform::updateViewport(VM& vm) {
-    s_lastVm = &vm;
+    hostWindow().lastVm = &vm;
     updateJavaViewportVariables(vm);
 }
 
@@ -243,7 +245,7 @@ void Platform::setAspectMode(int mode, VM* vm) {
     settings().aspectMode = mode;
     saveSettings();
     const int width = wantedScreenWidth();
-    applyAspectWidth(width, vm ? vm : s_lastVm);
+    applyAspectWidth(width, vm ? vm : hostWindow().lastVm);
     if (mode == 0)
         showOsdMessage(width == 568 ? "Proporcao: Auto (16:9 Widescreen Detectado)"
                                     : "Proporcao: Auto (3:4 Retrato Detectado)");
@@ -263,7 +265,7 @@ int Platform::getAspectMode() { return settings().aspectMode; }
 void Platform::toggleBezel() {
     settings().bezelMode = (settings().bezelMode + 1) % 3;
     saveSettings();
-    if (s_renderer) loadBezelAndFontTextures();
+    if (hostWindow().renderer) loadBezelAndFontTextures();
     static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
                                          "Moldura: Preto Classico"};
     showOsdMessage(kNames[settings().bezelMode]);
@@ -279,9 +281,9 @@ void Platform::toggleFps() {
 int Platform::getTargetFps() { return settings().targetFps; }
 
 void Platform::toggleFullscreen() {
-    if (!s_window) return;
+    if (!hostWindow().window) return;
     settings().fullscreen = !settings().fullscreen;
-    SDL_SetWindowFullscreen(s_window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowFullscreen(hostWindow().window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     saveSettings();
     showOsdMessage(settings().fullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
 }
@@ -305,12 +307,12 @@ void Platform::showOsdMessage(const std::string& text) {
         runOnMainThread(nullptr, [text] { showOsdMessage(text); });
         return;
     }
-    s_osdMessage = text;
-    s_osdExpireTime = hostTicks() + 2500;
+    hostWindow().osdMessage = text;
+    hostWindow().osdExpireTime = hostTicks() + 2500;
     printf("[OSD] %s\n", text.c_str());
 }
 
-void Platform::requestQuit() { s_quit = true; }
-bool Platform::shouldQuit() { return s_quit; }
+void Platform::requestQuit() { hostWindow().quit = true; }
+bool Platform::shouldQuit() { return hostWindow().quit; }
 
 }  // namespace zr

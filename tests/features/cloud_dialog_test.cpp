@@ -170,12 +170,12 @@ TEST_F(CloudDialogTest, UpdateShowsWorkerMessagesOnTheMainThread) {
         std::lock_guard<std::mutex> lock(cloudSession().mutex);
         cloudSession().pendingOsd = "Google Drive conectado!";
     }
-    s_osdMessage.clear();
+    hostWindow().osdMessage.clear();
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "Google Drive conectado!");
-    s_osdMessage.clear();
+    EXPECT_EQ(hostWindow().osdMessage, "Google Drive conectado!");
+    hostWindow().osdMessage.clear();
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "");  // once
+    EXPECT_EQ(hostWindow().osdMessage, "");  // once
     // Rows are translated when shown, in the language of that moment.
     {
         std::lock_guard<std::mutex> lock(cloudSession().mutex);
@@ -183,7 +183,7 @@ TEST_F(CloudDialogTest, UpdateShowsWorkerMessagesOnTheMainThread) {
     }
     settings().language = "it";
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "Backup su cloud completato con successo!");
+    EXPECT_EQ(hostWindow().osdMessage, "Backup su cloud completato con successo!");
     // Without a VM the reset waits for one.
     cloudSession().pendingVmReload = true;
     CloudSave::update(nullptr);

@@ -259,7 +259,7 @@ TEST_F(InputTest, AltEnterTogglesFullscreenInsteadOfFiring) {
     keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
     frame();
     EXPECT_TRUE(settings().fullscreen);
-    EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
+    EXPECT_EQ(hostWindow().osdMessage, "Tela Cheia: Ativada");
     // Only the release of 53 goes through, as for any key going up.
     EXPECT_EQ(take(), (std::vector<Key>{Rl(53)}));
     keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_RALT);
@@ -293,7 +293,7 @@ TEST_F(InputTest, FunctionKeysRunHostCommands) {
     frame();
     EXPECT_EQ(take(), (std::vector<Key>{Rl(-7)}));
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 }
 
 TEST_F(InputTest, ControllerButtonsAndCombinations) {
@@ -614,7 +614,7 @@ TEST_F(InputTest, QuitStopsPollingAndLeavesTheRestQueued) {
 }
 
 TEST_F(InputTest, WindowResizeSavesTheWindowedSize) {
-    SDL_SetWindowSize(s_window, 1000, 700);
+    SDL_SetWindowSize(hostWindow().window, 1000, 700);
     frame();
     EXPECT_EQ(settings().savedWinW, 1000);
     EXPECT_EQ(settings().savedWinH, 700);
@@ -769,7 +769,7 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
         frame();
         EXPECT_TRUE(hostInput().controllers.empty());
     }
-    SDL_SetWindowSize(s_window, 1000, 700);
+    SDL_SetWindowSize(hostWindow().window, 1000, 700);
     frame();
     EXPECT_EQ(settings().savedWinW, 1000);
     EXPECT_EQ(settings().savedWinH, 700);

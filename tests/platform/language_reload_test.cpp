@@ -72,7 +72,7 @@ TEST_F(ReloadTest, TablesInStaticsAndObjectsSwitchWithTheLanguage) {
     EXPECT_EQ(field(field(bvObj, "a:Le;").ref, "a:S").i, 2);
     EXPECT_EQ(texts(field(ckObj, "c:Le;").ref), Texts{"en skills -2"});
     EXPECT_EQ(field(ckEmpty, "c:Le;").ref, nullptr);
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 }
 
 TEST_F(ReloadTest, ByteArraysAreRefilledWhereTheyFit) {

@@ -137,12 +137,12 @@ TEST_F(LanguageTest, NextAndPreviousToggleBetweenPortugueseAndEnglish) {
     Platform::nextLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "pt");
     EXPECT_EQ(languageLine(), "language=pt");
-    EXPECT_EQ(s_osdMessage, "Idioma: PT-BR");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: PT-BR");
 
     Platform::nextLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
     EXPECT_EQ(languageLine(), "language=en");
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 
     Platform::prevLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "pt");

@@ -66,7 +66,7 @@ protected:
     void SetUp() override { resetSettingsToDefaults(); }
     void TearDown() override {
         resetSettingsToDefaults();
-        s_window = nullptr;
+        hostWindow().window = nullptr;
     }
     void load(const std::string& text) {
         writeText(file, text);
@@ -151,7 +151,7 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* w = SDL_CreateWindow("t", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr) << SDL_GetError();
-    s_window = w;
+    hostWindow().window = w;
 
     settings().savedWinW = 800;
     settings().savedWinH = 600;
@@ -168,7 +168,7 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
     saveSettings();
     EXPECT_NE(readText(file).find("fullscreen=0\nwindow_w=1280\nwindow_h=720\n"), std::string::npos);
 
-    s_window = nullptr;
+    hostWindow().window = nullptr;
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -253,11 +253,11 @@ TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
     // A directory where the temporary file would go makes the save fail.
     fs::create_directory(file.string() + ".tmp");
     settings().bezelMode = 0;
-    s_osdMessage.clear();
+    hostWindow().osdMessage.clear();
     saveSettings();
     EXPECT_EQ(readText(file), before);
-    EXPECT_EQ(s_osdMessage, translation(39));  // the player is told
-    s_osdMessage.clear();
+    EXPECT_EQ(hostWindow().osdMessage, translation(39));  // the player is told
+    hostWindow().osdMessage.clear();
 }
 
 class AssetTest : public ::testing::Test {
