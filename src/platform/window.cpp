@@ -275,7 +275,7 @@ void Platform::toggleFps() {
     settings().targetFps = settings().targetFps == 15 ? 30 : 15;
     saveSettings();
     showOsdMessage(settings().targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
-                                     : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
+                                              : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
 }
 
 int Platform::getTargetFps() { return settings().targetFps; }
