@@ -90,43 +90,43 @@ int main(int argc, char** argv) {
     int outW = 0, outH = 0;
     getOutputSize(outW, outH);
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(s_renderer, &info);
+    SDL_GetRendererInfo(hostWindow().renderer, &info);
     printf("output %dx%d, renderer %s, %d frames per scenario\n", outW, outH, info.name, frames);
     printf("%-44s %8s %8s %8s\n", "scenario (ms per frame)", "mean", "median", "p95");
 
     report("upload only (lock, copy 568x320, unlock)", measure(frames, [] {
                void* pixels;
                int pitch;
-               if (SDL_LockTexture(s_screenTexture, nullptr, &pixels, &pitch) != 0) return;
+               if (SDL_LockTexture(hostWindow().screenTexture, nullptr, &pixels, &pitch) != 0) return;
                for (int y = 0; y < 320; y++)
                    memcpy(static_cast<uint8_t*>(pixels) + y * pitch, g_screenBuffer + y * g_screenWidth,
                           size_t(g_screenWidth) * 4);
-               SDL_UnlockTexture(s_screenTexture);
+               SDL_UnlockTexture(hostWindow().screenTexture);
            }));
     report("clear + present only", measure(frames, [] {
-               SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
-               SDL_RenderClear(s_renderer);
-               SDL_RenderPresent(s_renderer);
+               SDL_SetRenderDrawColor(hostWindow().renderer, 0, 0, 0, 255);
+               SDL_RenderClear(hostWindow().renderer);
+               SDL_RenderPresent(hostWindow().renderer);
            }));
 
-    s_osdMessage.clear();
+    hostWindow().osdMessage.clear();
     report("frame: 568 wide, scaled to 1917x1080", measure(frames, Platform::present));
 
     Platform::setAspectMode(1, nullptr);
-    s_osdMessage.clear();
-    s_bezelMode = 2;
+    hostWindow().osdMessage.clear();
+    settings().bezelMode = 2;
     report("frame: 240 wide, scaled to 810x1080", measure(frames, Platform::present));
-    s_bezelMode = 0;
+    settings().bezelMode = 0;
     report("  + bezel side panels", measure(frames, Platform::present));
 
-    s_touchOverlayEnabled = true;
-    s_touchHeldDirection = -4;
-    s_activeFingers = {{1, -4}, {2, 53}};
+    hostInput().touchOverlayEnabled = true;
+    hostInput().touchHeldDirection = -4;
+    hostInput().activeFingers = {{1, -4}, {2, 53}};
     report("  + touch overlay (held D-pad, key 5 glowing)", measure(frames, Platform::present));
 
     report("  + OSD message (two lines)", measure(frames, [] {
-               s_osdMessage = "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)\nProporcao: 3:4 Original";
-               s_osdExpireTime = hostTicks() + 2500;
+               hostWindow().osdMessage = "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)\nProporcao: 3:4 Original";
+               hostWindow().osdExpireTime = hostTicks() + 2500;
                Platform::present();
            }));
 

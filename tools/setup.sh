@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev libssl-dev libstb-dev libfluidsynth-dev
   libgtest-dev openssl
   ecj default-jdk-headless jasmin-sable proguard-cli
-  libzip-dev
+  libzip-dev squashfs-tools libsquashfuse-dev libfuse3-dev
   timgm6mb-soundfont fonts-inter
 )
 

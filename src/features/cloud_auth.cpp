@@ -22,22 +22,10 @@
 
 namespace zr {
 
-std::mutex s_cloudMutex;
-std::string s_refreshToken;
-std::string s_accessToken;
-int64_t s_tokenExpiryEpoch = 0;
-int s_state = kCloudDisconnected;
-std::string s_statusMessage;
-int s_statusMsgId = -1;
-DeviceCodeInfo s_deviceCode;
-std::string s_appFolderId;
-CloudBackupInfo s_cloudBackup;
-std::string s_pendingOsd;
-int s_pendingOsdRow = -1;
-std::atomic<bool> s_loginActive{false};
-std::atomic<bool> s_pendingVmReload{false};
-std::atomic<bool> s_modalActive{false};
-std::atomic<VM*> s_activeVm{nullptr};
+CloudSession& cloudSession() {
+    static CloudSession s;
+    return s;
+}
 
 static const char kDriveScope[] = "https://www.googleapis.com/auth/drive.file";
 static const char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
@@ -48,20 +36,22 @@ static void sleepSeconds(int seconds) {
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
-void (*s_cloudPollSleep)(int seconds) = sleepSeconds;
+static void (*s_pollSleep)(int seconds) = sleepSeconds;
+
+void setCloudPollSleep(void (*sleep)(int seconds)) { s_pollSleep = sleep ? sleep : sleepSeconds; }
 
 static int64_t nowEpoch() { return int64_t(time(nullptr)); }
 
 void setCloudStatusLocked(int state, const std::string& text) {
-    s_state = state;
-    s_statusMessage = text;
-    s_statusMsgId = -1;
+    cloudSession().state = state;
+    cloudSession().statusMessage = text;
+    cloudSession().statusMsgId = -1;
 }
 
 void setCloudStatusRowLocked(int state, int row) {
-    s_state = state;
-    s_statusMessage.clear();
-    s_statusMsgId = row;
+    cloudSession().state = state;
+    cloudSession().statusMessage.clear();
+    cloudSession().statusMsgId = row;
 }
 
 // ---- workers
@@ -76,7 +66,7 @@ bool runCloudWorker(std::function<void()> body) {
         }))
         return true;
     s_workersRunning--;
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
     setCloudStatusLocked(kCloudFailed, "Nao foi possivel iniciar a tarefa em segundo plano.");
     return false;
 }
@@ -119,12 +109,12 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, unsi
     return true;
 }
 
-// Callers hold s_cloudMutex (or are alone, as at start-up).
+// Callers hold cloudSession().mutex (or are alone, as at start-up).
 void saveTokensToFile() {
     std::string text = "{\n";
-    text += "  \"refresh_token\": \"" + jsonEscape(s_refreshToken) + "\",\n";
-    text += "  \"access_token\": \"" + jsonEscape(s_accessToken) + "\",\n";
-    text += "  \"expires_at\": " + std::to_string(s_tokenExpiryEpoch) + "\n";
+    text += "  \"refresh_token\": \"" + jsonEscape(cloudSession().refreshToken) + "\",\n";
+    text += "  \"access_token\": \"" + jsonEscape(cloudSession().accessToken) + "\",\n";
+    text += "  \"expires_at\": " + std::to_string(cloudSession().tokenExpiryEpoch) + "\n";
     text += "}\n";
     // A failure only loses persistence: the session stays logged in.
     if (!writeFileAtomically(getAuthFilePath(), text, 0600))
@@ -137,45 +127,46 @@ void loadTokensFromFile() {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string json = ss.str();
-    s_refreshToken = extractJsonString(json, "refresh_token");
-    s_accessToken = extractJsonString(json, "access_token");
-    s_tokenExpiryEpoch = extractJsonInt(json, "expires_at", 0);
+    cloudSession().refreshToken = extractJsonString(json, "refresh_token");
+    cloudSession().accessToken = extractJsonString(json, "access_token");
+    cloudSession().tokenExpiryEpoch = extractJsonInt(json, "expires_at", 0);
 }
 
 // ---- access tokens
 
 std::string currentAccessToken() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return s_accessToken;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return cloudSession().accessToken;
 }
 
-static bool clientConfigured() { return !s_cloudClientId.empty() && !s_cloudClientSecret.empty(); }
+static bool clientConfigured() { return !settings().cloudClientId.empty() && !settings().cloudClientSecret.empty(); }
 
 bool ensureValidAccessToken() {
     std::string refresh;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        if (s_refreshToken.empty()) return false;
-        if (!s_accessToken.empty() && nowEpoch() + 60 < s_tokenExpiryEpoch) return true;
-        refresh = s_refreshToken;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        if (cloudSession().refreshToken.empty()) return false;
+        if (!cloudSession().accessToken.empty() && nowEpoch() + 60 < cloudSession().tokenExpiryEpoch) return true;
+        refresh = cloudSession().refreshToken;
     }
     if (!clientConfigured()) return false;
+    const HostSettings& cfg = settings();
 
-    const std::string body = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
-                             urlEncode(s_cloudClientSecret) + "&refresh_token=" + urlEncode(refresh) +
+    const std::string body = "client_id=" + urlEncode(cfg.cloudClientId) + "&client_secret=" +
+                             urlEncode(cfg.cloudClientSecret) + "&refresh_token=" + urlEncode(refresh) +
                              "&grant_type=refresh_token";
-    const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, body);
+    const HttpResponse res = curlHttpRequest("POST", cfg.cloudOauthUrl + "/token", {kFormContentType}, body);
     if (res.status != 200) return false;
     const std::string access = extractJsonString(res.body, "access_token");
     if (access.empty()) return false;
     const int expiresIn = extractJsonInt(res.body, "expires_in", 3600);
 
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
     // A logout (or another account) while the request ran: the answer
     // belongs to tokens that are gone.
-    if (s_refreshToken != refresh) return false;
-    s_accessToken = access;
-    s_tokenExpiryEpoch = nowEpoch() + expiresIn;
+    if (cloudSession().refreshToken != refresh) return false;
+    cloudSession().accessToken = access;
+    cloudSession().tokenExpiryEpoch = nowEpoch() + expiresIn;
     saveTokensToFile();
     return true;
 }
@@ -188,21 +179,22 @@ bool ensureValidAccessToken() {
 static std::atomic<uint64_t> s_loginGeneration{0};
 
 static bool loginStillRunning(uint64_t generation) {
-    return s_loginActive && s_loginGeneration == generation;
+    return cloudSession().loginActive && s_loginGeneration == generation;
 }
 
 // Ends the flow with `state` and `text` unless a newer login (or a cancel)
 // owns the state by now.
 static void finishLogin(uint64_t generation, int state, const std::string& text) {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
     if (s_loginGeneration != generation) return;
     setCloudStatusLocked(state, text);
-    s_loginActive = false;
+    cloudSession().loginActive = false;
 }
 
 static void deviceFlowWorker(uint64_t generation) {
-    const std::string codeBody = "client_id=" + urlEncode(s_cloudClientId) + "&scope=" + urlEncode(kDriveScope);
-    const HttpResponse code = curlHttpRequest("POST", s_cloudOauthUrl + "/device/code", {kFormContentType}, codeBody);
+    const HostSettings& cfg = settings();
+    const std::string codeBody = "client_id=" + urlEncode(cfg.cloudClientId) + "&scope=" + urlEncode(kDriveScope);
+    const HttpResponse code = curlHttpRequest("POST", cfg.cloudOauthUrl + "/device/code", {kFormContentType}, codeBody);
     if (code.status != 200) {
         finishLogin(generation, kCloudFailed, "Erro ao conectar com Google Cloud (" + std::to_string(code.status) + ")");
         return;
@@ -214,41 +206,41 @@ static void deviceFlowWorker(uint64_t generation) {
     info.verificationUrl = extractJsonString(code.body, "verification_url");
     info.interval = extractJsonInt(code.body, "interval", 5);
     info.expiresIn = extractJsonInt(code.body, "expires_in", 1800);
-    if (info.verificationUrl.empty()) info.verificationUrl = s_cloudVerificationUrl;
+    if (info.verificationUrl.empty()) info.verificationUrl = cfg.cloudVerificationUrl;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         if (!loginStillRunning(generation)) return;
-        s_deviceCode = info;
+        cloudSession().deviceCode = info;
         setCloudStatusLocked(kCloudWaitingApproval, "Aguardando confirmacao em " + info.verificationUrl);
     }
 
     int pollInterval = info.interval > 5 ? info.interval : 5;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(info.expiresIn);
-    const std::string pollBody = "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" +
-                                 urlEncode(s_cloudClientSecret) + "&device_code=" + urlEncode(info.deviceCode) +
+    const std::string pollBody = "client_id=" + urlEncode(cfg.cloudClientId) + "&client_secret=" +
+                                 urlEncode(cfg.cloudClientSecret) + "&device_code=" + urlEncode(info.deviceCode) +
                                  "&grant_type=urn:ietf:params:oauth:grant-type:device_code";
 
     for (;;) {
         if (!loginStillRunning(generation) || std::chrono::steady_clock::now() >= deadline) break;
-        s_cloudPollSleep(pollInterval);
+        s_pollSleep(pollInterval);
         if (!loginStillRunning(generation)) break;
 
-        const HttpResponse res = curlHttpRequest("POST", s_cloudOauthUrl + "/token", {kFormContentType}, pollBody);
+        const HttpResponse res = curlHttpRequest("POST", cfg.cloudOauthUrl + "/token", {kFormContentType}, pollBody);
         if (res.status == 200) {
             const std::string access = extractJsonString(res.body, "access_token");
             const std::string refresh = extractJsonString(res.body, "refresh_token");
             const int expiresIn = extractJsonInt(res.body, "expires_in", 3600);
             if (access.empty() || refresh.empty()) continue;
             {
-                std::lock_guard<std::mutex> lock(s_cloudMutex);
+                std::lock_guard<std::mutex> lock(cloudSession().mutex);
                 if (!loginStillRunning(generation)) return;  // cancelled while the answer came
-                s_accessToken = access;
-                s_refreshToken = refresh;
-                s_tokenExpiryEpoch = nowEpoch() + expiresIn;
+                cloudSession().accessToken = access;
+                cloudSession().refreshToken = refresh;
+                cloudSession().tokenExpiryEpoch = nowEpoch() + expiresIn;
                 saveTokensToFile();
                 setCloudStatusLocked(kCloudConnected, "Conectado ao Google Drive com sucesso!");
-                s_loginActive = false;
-                s_pendingOsd = "Google Drive conectado!";
+                cloudSession().loginActive = false;
+                cloudSession().pendingOsd = "Google Drive conectado!";
             }
             CloudSave::queryCloudBackupAsync();
             return;
@@ -272,53 +264,53 @@ static void deviceFlowWorker(uint64_t generation) {
 void CloudSave::init() {
     bool loggedIn;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         loadTokensFromFile();
-        loggedIn = !s_refreshToken.empty();
+        loggedIn = !cloudSession().refreshToken.empty();
         setCloudStatusLocked(loggedIn ? kCloudConnected : kCloudDisconnected, "");
     }
     if (loggedIn) queryCloudBackupAsync();
 }
 
 void CloudSave::shutdown() {
-    s_loginActive = false;
-    s_modalActive = false;
+    cloudSession().loginActive = false;
+    cloudSession().modalActive = false;
 }
 
 void CloudSave::startLogin() {
-    if (s_loginActive.exchange(true)) return;
+    if (cloudSession().loginActive.exchange(true)) return;
     uint64_t generation;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         if (!clientConfigured()) {
             // Nothing to send without the program's registration.
-            s_loginActive = false;
+            cloudSession().loginActive = false;
             setCloudStatusLocked(kCloudFailed,
                                  "Google Drive nao configurado (client_id/client_secret em zr_settings.ini).");
             return;
         }
         setCloudStatusLocked(kCloudRequestingCode, "Solicitando codigo de acesso ao Google...");
-        s_deviceCode = DeviceCodeInfo{};
+        cloudSession().deviceCode = DeviceCodeInfo{};
         generation = ++s_loginGeneration;
     }
-    if (!runCloudWorker([generation] { deviceFlowWorker(generation); })) s_loginActive = false;
+    if (!runCloudWorker([generation] { deviceFlowWorker(generation); })) cloudSession().loginActive = false;
 }
 
 void CloudSave::cancelLogin() {
-    s_loginActive = false;
+    cloudSession().loginActive = false;
     s_loginGeneration++;
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
     setCloudStatusLocked(kCloudDisconnected, "");
 }
 
 void CloudSave::logout() {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken.clear();
-        s_accessToken.clear();
-        s_tokenExpiryEpoch = 0;
-        s_appFolderId.clear();
-        s_cloudBackup = CloudBackupInfo{};
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken.clear();
+        cloudSession().accessToken.clear();
+        cloudSession().tokenExpiryEpoch = 0;
+        cloudSession().appFolderId.clear();
+        cloudSession().backup = CloudBackupInfo{};
         remove(getAuthFilePath().c_str());  // a missing file is fine
         setCloudStatusLocked(kCloudDisconnected, "Conta desconectada.");
     }
@@ -326,23 +318,23 @@ void CloudSave::logout() {
 }
 
 bool CloudSave::isLoggedIn() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return !s_refreshToken.empty();
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return !cloudSession().refreshToken.empty();
 }
 
 int CloudSave::getState() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return s_state;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return cloudSession().state;
 }
 
 std::string CloudSave::getStatusMessage() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return s_statusMessage;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return cloudSession().statusMessage;
 }
 
 DeviceCodeInfo CloudSave::getDeviceCodeInfo() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return s_deviceCode;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return cloudSession().deviceCode;
 }
 
 }  // namespace zr

@@ -35,7 +35,7 @@ static std::vector<std::string> driveHeaders(const std::string& token, bool json
     return h;
 }
 
-static std::string driveFilesUrl() { return s_cloudDriveUrl + "/drive/v3/files"; }
+static std::string driveFilesUrl() { return settings().cloudDriveUrl + "/drive/v3/files"; }
 
 // ---- times
 
@@ -71,8 +71,8 @@ static std::string backupDateText(const std::string& raw) {
 
 std::string getOrCreateAppFolder() {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        if (!s_appFolderId.empty()) return s_appFolderId;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        if (!cloudSession().appFolderId.empty()) return cloudSession().appFolderId;
     }
     if (!ensureValidAccessToken()) return {};
     const std::string token = currentAccessToken();
@@ -92,8 +92,8 @@ std::string getOrCreateAppFolder() {
         if (id.empty()) return {};
         printf("[CloudSave] Pasta criada no Google Drive: '%s' (id=%s)\n", kFolderName, id.c_str());
     }
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    s_appFolderId = id;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    cloudSession().appFolderId = id;
     return id;
 }
 
@@ -130,17 +130,17 @@ static void queryWorker() {
 
     const std::string id = extractJsonString(res.body, "id");
     if (id.empty()) {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_cloudBackup.exists = false;
-        s_cloudBackup.fileId.clear();
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().backup.exists = false;
+        cloudSession().backup.fileId.clear();
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_cloudBackup.exists = true;
-        s_cloudBackup.fileId = id;
-        s_cloudBackup.dateText = backupDateText(extractJsonString(res.body, "modifiedTime"));
-        s_cloudBackup.description = extractJsonString(res.body, "description");
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().backup.exists = true;
+        cloudSession().backup.fileId = id;
+        cloudSession().backup.dateText = backupDateText(extractJsonString(res.body, "modifiedTime"));
+        cloudSession().backup.description = extractJsonString(res.body, "description");
     }
 
     // A backup outside the folder (say, at the top of Drive, from before
@@ -158,22 +158,22 @@ static void queryWorker() {
 
 void CloudSave::queryCloudBackupAsync() {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        if (s_refreshToken.empty()) return;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        if (cloudSession().refreshToken.empty()) return;
     }
     runCloudWorker(queryWorker);
 }
 
 CloudBackupInfo CloudSave::getCloudBackupInfo() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    return s_cloudBackup;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    return cloudSession().backup;
 }
 
 // ---- upload
 
 static void uploadWorker(const std::string& rmsDir, const std::string& summary) {
     if (!ensureValidAccessToken()) {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         setCloudStatusLocked(kCloudFailed, "Falha de autenticacao com Google Drive.");
         return;
     }
@@ -186,7 +186,7 @@ static void uploadWorker(const std::string& rmsDir, const std::string& summary) 
     HttpResponse res;
     if (known.exists && !known.fileId.empty()) {
         const std::string id = urlEncode(known.fileId);
-        res = curlHttpRequest("PATCH", s_cloudDriveUrl + "/upload/drive/v3/files/" + id + "?uploadType=media",
+        res = curlHttpRequest("PATCH", settings().cloudDriveUrl + "/upload/drive/v3/files/" + id + "?uploadType=media",
                               driveHeaders(token, true), package);
         std::string url = driveFilesUrl() + "/" + id;
         if (!folderId.empty()) url += "?addParents=" + urlEncode(folderId);
@@ -200,37 +200,38 @@ static void uploadWorker(const std::string& rmsDir, const std::string& summary) 
         const std::string body = part + metadata + "\r\n" + part + package + "\r\n" + "--" + kBoundary + "--\r\n";
         std::vector<std::string> headers = driveHeaders(token, false);
         headers.push_back(std::string("Content-Type: multipart/related; boundary=") + kBoundary);
-        res = curlHttpRequest("POST", s_cloudDriveUrl + "/upload/drive/v3/files?uploadType=multipart", headers, body);
+        res = curlHttpRequest("POST", settings().cloudDriveUrl + "/upload/drive/v3/files?uploadType=multipart", headers,
+                              body);
     }
 
     if (res.status == 200) {
         {
-            std::lock_guard<std::mutex> lock(s_cloudMutex);
+            std::lock_guard<std::mutex> lock(cloudSession().mutex);
             const std::string id = extractJsonString(res.body, "id");
             if (!id.empty()) {
-                s_cloudBackup.fileId = id;
-                s_cloudBackup.exists = true;
+                cloudSession().backup.fileId = id;
+                cloudSession().backup.exists = true;
             }
             setCloudStatusRowLocked(kCloudSucceeded, kMsgUploaded);
-            s_pendingOsdRow = kMsgOsdUploaded;
+            cloudSession().pendingOsdRow = kMsgOsdUploaded;
         }
         CloudSave::queryCloudBackupAsync();
     } else {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao enviar backup (" + std::to_string(res.status) + ")");
-        s_pendingOsdRow = kMsgOsdUploadFailed;
+        cloudSession().pendingOsdRow = kMsgOsdUploadFailed;
     }
 }
 
 void CloudSave::uploadBackupAsync() {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        if (s_refreshToken.empty()) return;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        if (cloudSession().refreshToken.empty()) return;
         setCloudStatusLocked(kCloudUploading, "Empacotando e enviando saves para o Google Drive...");
     }
     // The summary is written in the current language, which belongs to the
     // main thread: it is made here, the files are read by the worker.
-    std::string rmsDir = Platform::getRmsDir(s_activeVm);
+    std::string rmsDir = Platform::getRmsDir(cloudSession().activeVm);
     std::string summary = getLocalSavesSummary(rmsDir);
     runCloudWorker([rmsDir = std::move(rmsDir), summary = std::move(summary)] { uploadWorker(rmsDir, summary); });
 }
@@ -314,7 +315,7 @@ std::vector<BackupEntry> parseBackupPackage(const std::string& body) {
 
 static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     if (!ensureValidAccessToken()) {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         setCloudStatusLocked(kCloudFailed, "Erro de autenticacao.");
         return;
     }
@@ -322,9 +323,9 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
     const HttpResponse res = curlHttpRequest("GET", driveFilesUrl() + "/" + urlEncode(fileId) + "?alt=media",
                                              driveHeaders(currentAccessToken(), false), "");
     if (res.status != 200 || res.body.empty()) {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         setCloudStatusLocked(kCloudFailed, "Falha ao baixar backup da nuvem (" + std::to_string(res.status) + ")");
-        s_pendingOsdRow = kMsgOsdDownloadFailed;
+        cloudSession().pendingOsdRow = kMsgOsdDownloadFailed;
         return;
     }
 
@@ -359,34 +360,34 @@ static void restoreWorker(VM* vm, std::vector<std::string> targets) {
         vm->gilUnlock();
     }
 
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
     if (!restored.empty()) {
-        s_pendingVmReload = true;
+        cloudSession().pendingVmReload = true;
         setCloudStatusRowLocked(kCloudSucceeded, kMsgRestored);
-        s_pendingOsdRow = kMsgOsdRestored;
+        cloudSession().pendingOsdRow = kMsgOsdRestored;
     } else if (writeFailed) {
         setCloudStatusLocked(kCloudFailed, "Falha ao gravar os saves restaurados.");
-        s_pendingOsdRow = kMsgOsdDownloadFailed;
+        cloudSession().pendingOsdRow = kMsgOsdDownloadFailed;
     } else {
         setCloudStatusLocked(kCloudFailed, "O arquivo baixado nao continha dados validos.");
     }
 }
 
 void CloudSave::requestRestore() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    if (s_cloudBackup.exists) s_state = kCloudConfirmRestore;
-    else s_statusMsgId = kMsgNoCloudBackup;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    if (cloudSession().backup.exists) cloudSession().state = kCloudConfirmRestore;
+    else cloudSession().statusMsgId = kMsgNoCloudBackup;
 }
 
 void CloudSave::cancelRestore() {
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    s_state = kCloudConnected;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    cloudSession().state = kCloudConnected;
 }
 
 void CloudSave::confirmRestore(VM* vm) {
-    if (!vm) vm = s_activeVm;
+    if (!vm) vm = cloudSession().activeVm;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         setCloudStatusLocked(kCloudRestoring, "Baixando save da nuvem e restaurando arquivos...");
     }
     // The directories are chosen here, on the main thread, where the VM

@@ -48,44 +48,42 @@ void registerCloudSave() {
                          kKeys, &kCloudDialog});
 }
 
-HitRect s_cloudButtons[int(CloudButton::Count)];
-
 static bool isBusy(int state) { return state == kCloudUploading || state == kCloudRestoring; }
 
 // After a finished operation the dialog shows the resting page again.
 static void settleFinishedStateLocked() {
-    if (s_state == kCloudSucceeded || s_state == kCloudFailed)
-        s_state = s_refreshToken.empty() ? kCloudDisconnected : kCloudConnected;
+    if (cloudSession().state == kCloudSucceeded || cloudSession().state == kCloudFailed)
+        cloudSession().state = cloudSession().refreshToken.empty() ? kCloudDisconnected : kCloudConnected;
 }
 
 void CloudSave::openModal(VM* vm) {
-    if (vm) s_activeVm = vm;
+    if (vm) cloudSession().activeVm = vm;
     bool query;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_statusMessage.clear();
-        s_statusMsgId = -1;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().statusMessage.clear();
+        cloudSession().statusMsgId = -1;
         settleFinishedStateLocked();
-        query = !s_refreshToken.empty() && !s_cloudBackup.exists;
+        query = !cloudSession().refreshToken.empty() && !cloudSession().backup.exists;
     }
-    s_modalActive = true;
+    cloudSession().modalActive = true;
     if (query) queryCloudBackupAsync();
 }
 
 void CloudSave::closeModal() {
-    s_modalActive = false;
+    cloudSession().modalActive = false;
     const int state = getState();
     if (state == kCloudRequestingCode || state == kCloudWaitingApproval) {
         cancelLogin();
         return;
     }
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    s_statusMessage.clear();
-    s_statusMsgId = -1;
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    cloudSession().statusMessage.clear();
+    cloudSession().statusMsgId = -1;
     settleFinishedStateLocked();
 }
 
-bool CloudSave::isModalActive() { return s_modalActive; }
+bool CloudSave::isModalActive() { return cloudSession().modalActive; }
 
 // The primary action: connect, upload, or confirm the restore.
 static void primaryAction(int state, bool loggedIn, VM* vm) {
@@ -100,8 +98,8 @@ static void backAction(int state) {
 }
 
 bool CloudSave::handleInput(int keyCode, VM* vm) {
-    if (!s_modalActive) return false;
-    if (vm) s_activeVm = vm;
+    if (!cloudSession().modalActive) return false;
+    if (vm) cloudSession().activeVm = vm;
     const int state = getState();
     const bool loggedIn = isLoggedIn();
     switch (keyCode) {
@@ -135,11 +133,11 @@ bool CloudSave::handleInput(int keyCode, VM* vm) {
 }
 
 void CloudSave::handleClick(int x, int y, VM* vm) {
-    if (!s_modalActive) return;
-    if (vm) s_activeVm = vm;
+    if (!cloudSession().modalActive) return;
+    if (vm) cloudSession().activeVm = vm;
     const int state = getState();
     const bool loggedIn = isLoggedIn();
-    auto hit = [&](CloudButton b) { return s_cloudButtons[int(b)].contains(x, y); };
+    auto hit = [&](CloudButton b) { return cloudSession().buttons[int(b)].contains(x, y); };
     if (hit(CloudButton::Close) || hit(CloudButton::Cancel)) {
         backAction(state);
     } else if (hit(CloudButton::Action1)) {
@@ -152,19 +150,19 @@ void CloudSave::handleClick(int x, int y, VM* vm) {
 }
 
 void CloudSave::update(VM* vm) {
-    if (vm) s_activeVm = vm;
+    if (vm) cloudSession().activeVm = vm;
     std::string osd;
     int osdRow;
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        osd.swap(s_pendingOsd);
-        osdRow = s_pendingOsdRow;
-        s_pendingOsdRow = -1;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        osd.swap(cloudSession().pendingOsd);
+        osdRow = cloudSession().pendingOsdRow;
+        cloudSession().pendingOsdRow = -1;
     }
     if (osdRow >= 0) osd = translation(osdRow);
     if (!osd.empty()) Platform::showOsdMessage(osd);
-    VM* active = s_activeVm;
-    if (active && s_pendingVmReload.exchange(false)) resetGameAfterRestore(*active);
+    VM* active = cloudSession().activeVm;
+    if (active && cloudSession().pendingVmReload.exchange(false)) resetGameAfterRestore(*active);
 }
 
 }  // namespace zr

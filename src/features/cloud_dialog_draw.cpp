@@ -1,6 +1,6 @@
 // The cloud-save dialog's drawing: a panel over a dimmed game with a page
 // per state (connect, device code, connected, restore warning), and the
-// button rectangles that clicks are tested against (s_cloudButtons, read
+// button rectangles that clicks are tested against (cloudSession().buttons, read
 // by CloudSave::handleClick). Layout is computed in two passes over the
 // same code, one that only measures and one that draws, with the dialog
 // kit's scale rule and text measure; every text is recorded with the box
@@ -51,13 +51,14 @@ struct Snapshot {
 };
 
 Snapshot takeSnapshot() {
+    CloudSession& c = cloudSession();
     Snapshot snap;
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    snap.state = s_state;
-    snap.loggedIn = !s_refreshToken.empty();
-    snap.status = s_statusMsgId >= 0 ? translation(s_statusMsgId) : s_statusMessage;
-    snap.code = s_deviceCode;
-    snap.backup = s_cloudBackup;
+    std::lock_guard<std::mutex> lock(c.mutex);
+    snap.state = c.state;
+    snap.loggedIn = !c.refreshToken.empty();
+    snap.status = c.statusMsgId >= 0 ? translation(c.statusMsgId) : c.statusMessage;
+    snap.code = c.deviceCode;
+    snap.backup = c.backup;
     return snap;
 }
 
@@ -157,7 +158,7 @@ public:
 
     void button(CloudButton id, int x, int w, const std::string& label, const char* hint, const ButtonStyle& st) {
         const int h = m_.buttonH;
-        s_cloudButtons[int(id)] = hitRect(x, y_, w, h);
+        cloudSession().buttons[int(id)] = hitRect(x, y_, w, h);
         fill(x, y_, w, h, st.fill);
         const auto brighten = [](uint8_t v) { return uint8_t(std::min(255, v + 35)); };
         fill(x, y_, w, 1, {brighten(st.fill.r), brighten(st.fill.g), brighten(st.fill.b)});
@@ -300,12 +301,12 @@ void drawPage(Painter& p, const Snapshot& snap) {
 }  // namespace
 
 void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
-    for (HitRect& r : s_cloudButtons) r.shown = false;
+    for (HitRect& r : cloudSession().buttons) r.shown = false;
     // A dialog that opens shows the saves as they are now, not as they were
     // when it was last open.
     static bool wasOpen = false;
-    if (!s_modalActive) wasOpen = false;
-    if (!s_modalActive || !renderer || width <= 0 || height <= 0) return;
+    if (!cloudSession().modalActive) wasOpen = false;
+    if (!cloudSession().modalActive || !renderer || width <= 0 || height <= 0) return;
     if (!wasOpen) s_local.valid = false;
     wasOpen = true;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -351,7 +352,7 @@ void CloudSave::drawModal(SDL_Renderer* renderer, int width, int height) {
     const int xSize = p.k.fittingSize("X", m.title, 5, box - 2);
     p.text("X", bx + (box - p.k.textWidth("X", xSize)) / 2, by + (box - xSize) / 2, xSize,
            {215, 225, 245}, {bx, by, box, box});
-    s_cloudButtons[int(CloudButton::Close)] = hitRect(bx, by, box, box);
+    cloudSession().buttons[int(CloudButton::Close)] = hitRect(bx, by, box, box);
 
     drawPage(p, snap);
 }

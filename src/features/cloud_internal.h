@@ -1,7 +1,7 @@
 // State and helpers shared by the cloud save's files (account, backup,
 // dialog, its drawing, the reset after a restore) and its tests; nothing
-// outside src/features and the tests includes it. Everything named s_ here is guarded by
-// s_cloudMutex, except the atomics, which workers read without it.
+// outside src/features and the tests includes it. Their shared state is one
+// record, CloudSession.
 #pragma once
 
 #include <atomic>
@@ -18,48 +18,60 @@
 
 namespace zr {
 
-extern std::mutex s_cloudMutex;
-extern std::string s_refreshToken;
-extern std::string s_accessToken;
-extern int64_t s_tokenExpiryEpoch;  // wall-clock seconds
-extern int s_state;
-extern std::string s_statusMessage;  // free text (Portuguese)
-extern int s_statusMsgId;            // row of s_translations shown instead; -1 none
-extern DeviceCodeInfo s_deviceCode;
-extern std::string s_appFolderId;
-extern CloudBackupInfo s_cloudBackup;
-// An on-screen message a worker asks for, as text or as a row of
-// s_translations (-1: none); the main thread shows it in CloudSave::update,
-// in the language current then (the message line and the language are the
-// main thread's).
-extern std::string s_pendingOsd;
-extern int s_pendingOsdRow;
+// The buttons of the cloud dialog, in the order of its rectangles.
+enum class CloudButton { Close = 0, Cancel, Action1, Action2, Action3, Count };
 
-extern std::atomic<bool> s_loginActive;
-extern std::atomic<bool> s_pendingVmReload;
-extern std::atomic<bool> s_modalActive;
-// The VM last given to a dialog function or to update; workers read it for
-// the record-store directory.
-extern std::atomic<VM*> s_activeVm;
+// The cloud save's session: the account's tokens, the status the dialog
+// shows, the device code, the backup found and the messages for the main
+// thread. The main thread and the workers share it: the plain fields are
+// guarded by `mutex`, the atomics are read without it, and `buttons` is the
+// main thread's alone.
+struct CloudSession {
+    std::mutex mutex;
+    std::string refreshToken;
+    std::string accessToken;
+    int64_t tokenExpiryEpoch = 0;  // wall-clock seconds
+    int state = kCloudDisconnected;
+    std::string statusMessage;  // free text (Portuguese)
+    int statusMsgId = -1;       // row of s_translations shown instead; -1 none
+    DeviceCodeInfo deviceCode;
+    std::string appFolderId;
+    CloudBackupInfo backup;
+    // An on-screen message a worker asks for, as text or as a row of
+    // s_translations (-1: none); the main thread shows it in CloudSave::update,
+    // in the language current then (the message line and the language are the
+    // main thread's).
+    std::string pendingOsd;
+    int pendingOsdRow = -1;
 
-// The device-flow worker's sleep between polls; tests replace it.
-extern void (*s_cloudPollSleep)(int seconds);
+    std::atomic<bool> loginActive{false};
+    std::atomic<bool> pendingVmReload{false};
+    std::atomic<bool> modalActive{false};
+    // The VM last given to a dialog function or to update; workers read it for
+    // the record-store directory.
+    std::atomic<VM*> activeVm{nullptr};
 
-// Sets state and free status text (row cleared); call with s_cloudMutex held.
+    // The buttons' rectangles of the last drawing of the dialog (output
+    // pixels); written by drawModal, read by handleClick.
+    HitRect buttons[int(CloudButton::Count)];
+};
+
+CloudSession& cloudSession();
+
+// Sleeps between the device-flow worker's polls; null restores the real
+// sleep. Tests record the sleeps instead; set it while no worker runs.
+void setCloudPollSleep(void (*sleep)(int seconds));
+
+// Sets state and free status text (row cleared); call with cloudSession().mutex held.
 void setCloudStatusLocked(int state, const std::string& text);
 // Sets state and a status row of s_translations (free text cleared).
 void setCloudStatusRowLocked(int state, int row);
 
 // Workers started through here are counted, so tests (and shutdown) can tell
 // when none is left running. When no thread can be started the state
-// becomes 9 with a message and false is returned; call without s_cloudMutex.
+// becomes 9 with a message and false is returned; call without cloudSession().mutex.
 bool runCloudWorker(std::function<void()> body);
 int cloudWorkersRunning();
-
-// The buttons' rectangles of the last drawing of the dialog (output
-// pixels); written by drawModal, read by handleClick; main thread only.
-enum class CloudButton { Close = 0, Cancel, Action1, Action2, Action3, Count };
-extern HitRect s_cloudButtons[int(CloudButton::Count)];
 
 // ---- account
 bool ensureValidAccessToken();

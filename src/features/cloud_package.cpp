@@ -147,7 +147,7 @@ std::string getLocalSavesSummary(const std::string& rmsDir) {
     return translation(kMsgNoLocalSave);
 }
 
-std::string getLocalSavesSummary() { return getLocalSavesSummary(Platform::getRmsDir(s_activeVm)); }
+std::string getLocalSavesSummary() { return getLocalSavesSummary(Platform::getRmsDir(cloudSession().activeVm)); }
 
 std::string formatLocalTime(time_t t) {
     struct tm local;
@@ -173,7 +173,7 @@ std::string getLocalSavesDate(const std::string& rmsDir) {
     return found ? formatLocalTime(latest) : std::string();
 }
 
-std::string getLocalSavesDate() { return getLocalSavesDate(Platform::getRmsDir(s_activeVm)); }
+std::string getLocalSavesDate() { return getLocalSavesDate(Platform::getRmsDir(cloudSession().activeVm)); }
 
 // ---- package
 

@@ -201,15 +201,15 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user) {
 
 int reportProgress(void*, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     if (total <= 0) return 0;
-    s_totalBytes = uint64_t(total);
-    s_downloadedBytes = uint64_t(now);
-    s_downloadProgress = float(double(now) / double(total));
+    updaterSession().totalBytes = uint64_t(total);
+    updaterSession().downloadedBytes = uint64_t(now);
+    updaterSession().downloadProgress = float(double(now) / double(total));
     return 0;
 }
 
 void failDownloadLocked(const char* status, const char* osd) {
-    s_updateState = kUpdateFailed;
-    s_updateStatus = status;
+    updaterSession().state = kUpdateFailed;
+    updaterSession().status = status;
     queueOsdLocked(osd);
 }
 
@@ -224,7 +224,7 @@ void* downloadThread(void* arg) {
     FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!file && fd >= 0) ::close(fd);
     if (!file) {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
         failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");
         return nullptr;
     }
@@ -252,7 +252,7 @@ void* downloadThread(void* arg) {
 
     UpdateReleaseInfo info;
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
         if (rc != CURLE_OK || !closed || status < 200 || status > 299) {
             if (rc != CURLE_OK)
                 boot_log("[Updater] Falha no download: %s\n", sink.tooLarge ? "arquivo grande demais" : curl_easy_strerror(rc));
@@ -262,19 +262,19 @@ void* downloadThread(void* arg) {
             failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");
             return nullptr;
         }
-        s_downloadProgress = 1.0f;
-        s_updateStatus = "Download concluido! Aplicando...";
-        info = s_releaseInfo;
+        updaterSession().downloadProgress = 1.0f;
+        updaterSession().status = "Download concluido! Aplicando...";
+        info = updaterSession().release;
         info.assetName = job->assetName;
     }
 
     // Hashing and copying take a while: done without the lock so that the
     // dialog keeps drawing.
     const Install result = installDownload(info);
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
     if (result == Install::Done) {
-        s_updateState = kUpdateInstalled;
-        s_updateStatus = "Atualizacao concluida! Reinicie o aplicativo.";
+        updaterSession().state = kUpdateInstalled;
+        updaterSession().status = "Atualizacao concluida! Reinicie o aplicativo.";
         queueOsdLocked("Atualizado! Reinicie o aplicativo.");
     } else if (result == Install::WriteFailed) {
         failDownloadLocked(installFailureText(result), "Falha ao gravar atualizacao.");
@@ -290,7 +290,7 @@ bool Updater::applyUpdate() {
     const UpdateReleaseInfo info = getReleaseInfo();
     const bool done = installDownload(info) == Install::Done;
     if (done) {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
         queueOsdLocked("Atualizado! Reinicie o aplicativo.");
     }
     return done;
@@ -299,27 +299,27 @@ bool Updater::applyUpdate() {
 void Updater::startDownload() {
     std::unique_ptr<DownloadJob> job;
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        if (s_releaseInfo.downloadUrl.empty()) return;
-        if (expectedSha256(s_releaseInfo.digest).empty()) {
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        if (updaterSession().release.downloadUrl.empty()) return;
+        if (expectedSha256(updaterSession().release.digest).empty()) {
             // Without a digest the file could not be checked: do not fetch it.
             failDownloadLocked(installFailureText(Install::NoDigest), installFailureText(Install::NoDigest));
-        } else if (!isAcceptedUpdateUrl(s_releaseInfo.downloadUrl)) {
-            boot_log("[Updater] Endereco de download recusado: %s\n", s_releaseInfo.downloadUrl.c_str());
+        } else if (!isAcceptedUpdateUrl(updaterSession().release.downloadUrl)) {
+            boot_log("[Updater] Endereco de download recusado: %s\n", updaterSession().release.downloadUrl.c_str());
             failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");
         } else {
-            s_updateState = kUpdateDownloading;
-            s_downloadProgress = 0.0f;
-            s_downloadedBytes = 0;
-            s_totalBytes = s_releaseInfo.size;
-            s_updateStatus = "Baixando atualizacao: " + s_releaseInfo.assetName;
-            job.reset(new DownloadJob{s_releaseInfo.downloadUrl, s_releaseInfo.assetName});
+            updaterSession().state = kUpdateDownloading;
+            updaterSession().downloadProgress = 0.0f;
+            updaterSession().downloadedBytes = 0;
+            updaterSession().totalBytes = updaterSession().release.size;
+            updaterSession().status = "Baixando atualizacao: " + updaterSession().release.assetName;
+            job.reset(new DownloadJob{updaterSession().release.downloadUrl, updaterSession().release.assetName});
         }
     }
     if (job && startUpdaterThread("ZR_Download", downloadThread, job.get())) {
         job.release();
     } else if (job) {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
         failDownloadLocked("Falha no download da atualizacao.", "Falha no download da atualizacao.");
     }
     postPendingMessages();

@@ -35,18 +35,12 @@
 
 namespace zr {
 
-std::mutex s_updaterMutex;
-int s_updateState = kUpdateIdle;
-std::string s_updateStatus;
-UpdateReleaseInfo s_releaseInfo;
-std::atomic<bool> s_promptActive{false};
-std::atomic<float> s_downloadProgress{0.0f};
-std::atomic<uint64_t> s_downloadedBytes{0};
-std::atomic<uint64_t> s_totalBytes{0};
-std::atomic<int> s_activeWorkers{0};
+UpdaterSession& updaterSession() {
+    static UpdaterSession s;
+    return s;
+}
 
-static std::vector<std::string> s_pendingOsd;  // guarded by s_updaterMutex
-static UpdateDialogRects s_dialogRects;        // main thread only
+static UpdateDialogRects s_dialogRects;  // main thread only
 
 static const char* const kLocalVersion = "v0.2.18";
 
@@ -56,13 +50,13 @@ static const char* const kWantedAssetNames[] = {
     "embersaga_linux_x86_64.AppImage",
 };
 
-void queueOsdLocked(const std::string& text) { s_pendingOsd.push_back(text); }
+void queueOsdLocked(const std::string& text) { updaterSession().pendingOsd.push_back(text); }
 
 void Updater::postPendingMessages() {
     std::vector<std::string> messages;
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        messages.swap(s_pendingOsd);
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        messages.swap(updaterSession().pendingOsd);
     }
     for (const std::string& m : messages) Platform::showOsdMessage(m);
 }
@@ -101,7 +95,7 @@ int updaterThreadMain(void* p) {
     const ThreadStart start = *static_cast<ThreadStart*>(p);
     delete static_cast<ThreadStart*>(p);
     start.fn(start.arg);
-    s_activeWorkers--;
+    updaterSession().activeWorkers--;
     return 0;
 }
 
@@ -109,10 +103,10 @@ int updaterThreadMain(void* p) {
 
 bool startUpdaterThread(const char* name, void* (*fn)(void*), void* arg) {
     auto* start = new ThreadStart{fn, arg};
-    s_activeWorkers++;
+    updaterSession().activeWorkers++;
     std::string error;
     if (host::startThread(name, size_t(1) << 20, updaterThreadMain, start, error)) return true;
-    s_activeWorkers--;
+    updaterSession().activeWorkers--;
     delete start;
     return false;
 }
@@ -121,16 +115,16 @@ bool startUpdaterThread(const char* name, void* (*fn)(void*), void* arg) {
 
 void Updater::init() {
     curl_global_init(CURL_GLOBAL_ALL);
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    s_promptActive = false;
-    s_updateState = kUpdateIdle;
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
+    updaterSession().promptActive = false;
+    updaterSession().state = kUpdateIdle;
 }
 
 void Updater::shutdown() {
     // libcurl's global clean-up must not run under a transfer: a worker
     // still busy at quit (the updater's or the cloud save's) keeps the
     // global state (the process is ending).
-    if (s_activeWorkers > 0 || CloudSave::workersRunning() > 0) {
+    if (updaterSession().activeWorkers > 0 || CloudSave::workersRunning() > 0) {
         boot_log("[Updater] Encerrando com transferencia em andamento.\n");
         return;
     }
@@ -140,34 +134,34 @@ void Updater::shutdown() {
 std::string Updater::getLocalVersion() { return kLocalVersion; }
 
 int Updater::getState() {
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    return s_updateState;
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
+    return updaterSession().state;
 }
 
 std::string Updater::getStatusMessage() {
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    return s_updateStatus;
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
+    return updaterSession().status;
 }
 
-bool Updater::isPromptActive() { return s_promptActive; }
-void Updater::showPrompt(bool on) { s_promptActive = on; }
-float Updater::getDownloadProgress() { return s_downloadProgress; }
-uint64_t Updater::getDownloadedBytes() { return s_downloadedBytes; }
-uint64_t Updater::getTotalBytes() { return s_totalBytes; }
+bool Updater::isPromptActive() { return updaterSession().promptActive; }
+void Updater::showPrompt(bool on) { updaterSession().promptActive = on; }
+float Updater::getDownloadProgress() { return updaterSession().downloadProgress; }
+uint64_t Updater::getDownloadedBytes() { return updaterSession().downloadedBytes; }
+uint64_t Updater::getTotalBytes() { return updaterSession().totalBytes; }
 UpdateDialogRects& Updater::dialogRects() { return s_dialogRects; }
 
 UpdateReleaseInfo Updater::getReleaseInfo() {
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    return s_releaseInfo;
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
+    return updaterSession().release;
 }
 
 void setUpdaterStateForTest(int state, const UpdateReleaseInfo& info, bool prompt) {
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    s_updateState = state;
-    s_releaseInfo = info;
-    s_updateStatus.clear();
-    s_pendingOsd.clear();
-    s_promptActive = prompt;
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
+    updaterSession().state = state;
+    updaterSession().release = info;
+    updaterSession().status.clear();
+    updaterSession().pendingOsd.clear();
+    updaterSession().promptActive = prompt;
     s_dialogRects = UpdateDialogRects{};
 }
 
@@ -306,16 +300,16 @@ std::string fetchRelease(const std::string& url, long* status) {
 }
 
 void reportUpToDateLocked(bool manual) {
-    s_updateState = kUpdateUpToDate;
-    s_updateStatus = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
+    updaterSession().state = kUpdateUpToDate;
+    updaterSession().status = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
     if (manual) queueOsdLocked(std::string("Jogo atualizado (") + kLocalVersion + ").\nNenhuma versao nova encontrada.");
 }
 
 void reportBadReleaseLocked(bool manual) {
-    s_updateState = kUpdateCheckFailed;
-    s_updateStatus = "Falha ao processar dados de release.";
+    updaterSession().state = kUpdateCheckFailed;
+    updaterSession().status = "Falha ao processar dados de release.";
     // A failed check must not tell the player the game is up to date.
-    if (manual) queueOsdLocked(s_updateStatus);
+    if (manual) queueOsdLocked(updaterSession().status);
 }
 
 void* checkThread(void* arg) {
@@ -323,10 +317,10 @@ void* checkThread(void* arg) {
     long status = 0;
     const std::string body = fetchRelease(job->url, &status);
 
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
+    std::lock_guard<std::mutex> lock(updaterSession().mutex);
     if (body.empty()) {
-        s_updateState = kUpdateCheckFailed;
-        s_updateStatus = "Nao foi possivel conectar ao GitHub.";
+        updaterSession().state = kUpdateCheckFailed;
+        updaterSession().status = "Nao foi possivel conectar ao GitHub.";
         if (job->manual) queueOsdLocked("Atualizacao: Sem conexao com a internet.");
         return nullptr;
     }
@@ -346,18 +340,18 @@ void* checkThread(void* arg) {
         reportBadReleaseLocked(job->manual);
         return nullptr;
     }
-    s_releaseInfo.tagName = tag;
-    s_releaseInfo.assetName = asset->name;
-    s_releaseInfo.downloadUrl = asset->url;
-    s_releaseInfo.size = asset->size;
-    s_releaseInfo.digest = asset->digest;
+    updaterSession().release.tagName = tag;
+    updaterSession().release.assetName = asset->name;
+    updaterSession().release.downloadUrl = asset->url;
+    updaterSession().release.size = asset->size;
+    updaterSession().release.digest = asset->digest;
     if (!isNewerVersion(tag, kLocalVersion)) {
         reportUpToDateLocked(job->manual);
         return nullptr;
     }
-    s_updateState = kUpdateAvailable;
-    s_updateStatus = "Nova versao disponivel: " + tag;
-    s_promptActive = true;
+    updaterSession().state = kUpdateAvailable;
+    updaterSession().status = "Nova versao disponivel: " + tag;
+    updaterSession().promptActive = true;
     queueOsdLocked("Nova versao " + tag + " disponivel!");
     return nullptr;
 }
@@ -367,8 +361,8 @@ void* checkThread(void* arg) {
 void Updater::checkAsync(bool manual) {
     std::string url;
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        if (s_updateState == kUpdateChecking || s_updateState == kUpdateDownloading) {
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        if (updaterSession().state == kUpdateChecking || updaterSession().state == kUpdateDownloading) {
             if (manual) queueOsdLocked("Verificacao de atualizacao ja em andamento...");
             url.clear();
         } else {
@@ -381,9 +375,9 @@ void Updater::checkAsync(bool manual) {
                 if (manual) queueOsdLocked("Verificacao de atualizacao desativada.");
                 url.clear();
             } else {
-                s_updateState = kUpdateChecking;
-                s_updateStatus = "Verificando atualizacoes no GitHub...";
-                if (manual) queueOsdLocked(s_updateStatus);
+                updaterSession().state = kUpdateChecking;
+                updaterSession().status = "Verificando atualizacoes no GitHub...";
+                if (manual) queueOsdLocked(updaterSession().status);
             }
         }
     }
@@ -393,9 +387,9 @@ void Updater::checkAsync(bool manual) {
     auto* job = new CheckJob{manual, url};
     if (!startUpdaterThread("ZR_CheckUpdate", checkThread, job)) {
         delete job;
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        s_updateState = kUpdateCheckFailed;
-        s_updateStatus = "Nao foi possivel conectar ao GitHub.";
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        updaterSession().state = kUpdateCheckFailed;
+        updaterSession().status = "Nao foi possivel conectar ao GitHub.";
     }
 }
 
@@ -424,14 +418,15 @@ void Updater::confirmUpdate(VM* vm) {
 }
 
 void Updater::dismissPrompt() {
-    s_promptActive = false;
+    UpdaterSession& u = updaterSession();
+    u.promptActive = false;
     s_dialogRects = UpdateDialogRects{};
-    std::lock_guard<std::mutex> lock(s_updaterMutex);
-    if (s_updateState == kUpdateAvailable || s_updateState == kUpdateCheckFailed) s_updateState = kUpdateIdle;
+    std::lock_guard<std::mutex> lock(u.mutex);
+    if (u.state == kUpdateAvailable || u.state == kUpdateCheckFailed) u.state = kUpdateIdle;
 }
 
 void Updater::handleInput(int code, VM* vm) {
-    if (!s_promptActive) return;
+    if (!updaterSession().promptActive) return;
     switch (code) {
     case -7: case 7: case 8: case 27: case 55:
         dismissPrompt();
@@ -445,7 +440,7 @@ void Updater::handleInput(int code, VM* vm) {
 }
 
 void Updater::handleClick(int x, int y, VM* vm) {
-    if (!s_promptActive) return;
+    if (!updaterSession().promptActive) return;
     const UpdateDialogRects r = s_dialogRects;
     if (r.confirm.contains(x, y)) {
         confirmUpdate(vm);

@@ -6,7 +6,7 @@
 // Threads: the check ("ZR_CheckUpdate") and the download ("ZR_Download")
 // run on detached worker threads. They never touch Java objects or the
 // renderer; they publish state, texts and the release record under
-// s_updaterMutex (progress through atomics), and queue their on-screen
+// the updater's mutex (progress through atomics), and queue their on-screen
 // messages for the main thread, which shows them the next time it asks
 // whether the prompt is open (postPendingMessages).
 //

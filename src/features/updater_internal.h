@@ -9,28 +9,38 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "features/updater.h"
 
 namespace zr {
 
-// Guards s_updateState, s_updateStatus, s_releaseInfo and the queued messages.
-extern std::mutex s_updaterMutex;
-extern int s_updateState;
-extern std::string s_updateStatus;
-extern UpdateReleaseInfo s_releaseInfo;
-extern std::atomic<bool> s_promptActive;
-extern std::atomic<float> s_downloadProgress;
-extern std::atomic<uint64_t> s_downloadedBytes;
-extern std::atomic<uint64_t> s_totalBytes;
-// Check and download threads still running (they use libcurl).
-extern std::atomic<int> s_activeWorkers;
+// The updater's session: the check's and the download's state and texts,
+// the release found, the progress and the on-screen messages queued for
+// the main thread. The check and download threads share it with the main
+// thread: the plain fields are guarded by `mutex`, the atomics are read
+// without it.
+struct UpdaterSession {
+    std::mutex mutex;
+    int state = kUpdateIdle;
+    std::string status;
+    UpdateReleaseInfo release;
+    std::vector<std::string> pendingOsd;  // shown by Updater::postPendingMessages
+    std::atomic<bool> promptActive{false};
+    std::atomic<float> downloadProgress{0.0f};
+    std::atomic<uint64_t> downloadedBytes{0};
+    std::atomic<uint64_t> totalBytes{0};
+    // Check and download threads still running (they use libcurl).
+    std::atomic<int> activeWorkers{0};
+};
+
+UpdaterSession& updaterSession();
 
 // Largest release document and largest download accepted.
 constexpr size_t kMaxReleaseJsonBytes = size_t(4) << 20;
 constexpr uint64_t kMaxDownloadBytes = uint64_t(1) << 30;
 
-// Queues an on-screen message for the main thread; s_updaterMutex held.
+// Queues an on-screen message for the main thread; updaterSession().mutex held.
 void queueOsdLocked(const std::string& text);
 
 // URL, user agent, redirects, TLS verification (peer and host), no

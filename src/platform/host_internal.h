@@ -29,13 +29,20 @@ void installSdlDevice();
 std::unique_ptr<SynthEngine> newFluidSynthEngine(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
 
 // ---- window, renderer and framebuffer texture (window.cpp)
-extern SDL_Renderer* s_renderer;
-extern SDL_Texture* s_screenTexture;
-extern std::string s_osdMessage;
-extern uint32_t s_osdExpireTime;
-extern uint64_t s_frameStartCounter;
-extern VM* s_lastVm;
-extern bool s_quit;
+// The window and what is drawn into it, the on-screen message, the frame
+// pacer's start and the quit request; the main thread's.
+struct HostWindow {
+    SDL_Window* window = nullptr;  // null before it exists; `saveSettings` records its size
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* screenTexture = nullptr;
+    std::string osdMessage;
+    uint32_t osdExpireTime = 0;  // hostTicks() value
+    uint64_t frameStartCounter = 0;
+    VM* lastVm = nullptr;
+    bool quit = false;
+};
+
+HostWindow& hostWindow();
 
 // Framebuffer width the aspect mode asks for: 240 or 568. Mode 0 follows
 // the window's proportions (narrower than tall: 240).
@@ -52,26 +59,32 @@ uint32_t hostTicks();
 void setHostClock(uint32_t (*ticks)());
 
 // ---- overlay, bezel and font textures (present.cpp); null when missing
-extern SDL_Texture* s_texDpadBase;
-extern SDL_Texture* s_texDpadArrowActive;
-extern SDL_Texture* s_texBtn5;
-extern SDL_Texture* s_texBtn1;
-extern SDL_Texture* s_texBtn3;
-extern SDL_Texture* s_texBtn7;
-extern SDL_Texture* s_texBtn9;
-extern SDL_Texture* s_texBtnMenu;
-extern SDL_Texture* s_texBtnMap;
-extern SDL_Texture* s_texBtnRsk;
-extern SDL_Texture* s_texBtnRskRound;
-extern SDL_Texture* s_texBtnPrev;
-extern SDL_Texture* s_texBtnNext;
-extern SDL_Texture* s_texBtnEyeOpen;
-extern SDL_Texture* s_texBtnEyeClosed;
-extern SDL_Texture* s_texBtnGlow;
-extern SDL_Texture* s_texFontOsd;
-extern SDL_Texture* s_texBezelVeltor;
-extern SDL_Texture* s_texBezelSlate;
-extern bool s_gamepadTexturesLoaded;
+// The overlay, bezel and font textures; the main thread's, like the renderer
+// that owns them.
+struct HostTextures {
+    SDL_Texture* dpadBase = nullptr;
+    SDL_Texture* dpadArrowActive = nullptr;
+    SDL_Texture* btn5 = nullptr;
+    SDL_Texture* btn1 = nullptr;
+    SDL_Texture* btn3 = nullptr;
+    SDL_Texture* btn7 = nullptr;
+    SDL_Texture* btn9 = nullptr;
+    SDL_Texture* btnMenu = nullptr;
+    SDL_Texture* btnMap = nullptr;
+    SDL_Texture* btnRsk = nullptr;
+    SDL_Texture* btnRskRound = nullptr;
+    SDL_Texture* btnPrev = nullptr;
+    SDL_Texture* btnNext = nullptr;
+    SDL_Texture* btnEyeOpen = nullptr;
+    SDL_Texture* btnEyeClosed = nullptr;
+    SDL_Texture* btnGlow = nullptr;
+    SDL_Texture* fontOsd = nullptr;
+    SDL_Texture* bezelVeltor = nullptr;
+    SDL_Texture* bezelSlate = nullptr;
+    bool gamepadLoaded = false;  // the overlay set was tried (missing ones stay null)
+};
+
+HostTextures& hostTextures();
 
 // Checks the ".rgba" layout (little-endian width and height, then RGBA
 // rows) and returns the pixel bytes' start, or null for a malformed image.
@@ -119,10 +132,16 @@ struct ActiveFinger {
     int keyCode = 0;
 };
 
-extern bool s_touchOverlayEnabled;
-extern int s_touchHeldDirection;
-extern std::vector<ActiveFinger> s_activeFingers;
-extern std::vector<SDL_GameController*> s_controllers;
+// The touch overlay's and the game controllers' state; the main thread's,
+// which handles every input event.
+struct HostInput {
+    bool touchOverlayEnabled = false;
+    int touchHeldDirection = 0;  // the D-pad direction a finger holds, 0 none
+    std::vector<ActiveFinger> activeFingers;
+    std::vector<SDL_GameController*> controllers;  // opened, in the order they came
+};
+
+HostInput& hostInput();
 
 int mapKey(int sdlKey);
 bool isDirectionKey(int code);

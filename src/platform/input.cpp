@@ -28,10 +28,10 @@
 
 namespace zr {
 
-bool s_touchOverlayEnabled = false;
-int s_touchHeldDirection = 0;
-std::vector<ActiveFinger> s_activeFingers;
-std::vector<SDL_GameController*> s_controllers;
+HostInput& hostInput() {
+    static HostInput input;
+    return input;
+}
 
 static int s_activeDirection = 0;
 // Keys other than directions that the game was told are down and not yet
@@ -59,9 +59,9 @@ void setKeyboardStateSource(const Uint8* (*source)(int*)) {
 }
 
 void resetInputState() {
-    s_touchOverlayEnabled = false;
-    s_touchHeldDirection = 0;
-    s_activeFingers.clear();
+    hostInput().touchOverlayEnabled = false;
+    hostInput().touchHeldDirection = 0;
+    hostInput().activeFingers.clear();
     s_activeDirection = 0;
     s_gameKeysDown.clear();
     s_dialogWasOpen = false;
@@ -122,7 +122,7 @@ static int buttonCode(SDL_GameControllerButton b) {
 // ---- held directions
 
 int getGamepadHeldDirection() {
-    for (SDL_GameController* c : s_controllers) {
+    for (SDL_GameController* c : hostInput().controllers) {
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return kKeyUp;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return kKeyDown;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return kKeyLeft;
@@ -154,7 +154,10 @@ int getHeldDirection() {
 }
 
 // A finger on the D-pad wins over keys and sticks.
-static int heldByAnything() { return s_touchHeldDirection != 0 ? s_touchHeldDirection : getHeldDirection(); }
+static int heldByAnything() {
+    const int touch = hostInput().touchHeldDirection;
+    return touch != 0 ? touch : getHeldDirection();
+}
 
 // ---- delivery to the game
 
@@ -222,7 +225,7 @@ static void directionUp(VM& vm, int code) {
     }
 }
 
-static void cycleAspect(VM& vm) { Platform::setAspectMode((s_aspectMode + 1) % 3, &vm); }
+static void cycleAspect(VM& vm) { Platform::setAspectMode((settings().aspectMode + 1) % 3, &vm); }
 
 // ---- dialogs
 
@@ -258,22 +261,22 @@ static void controllerAdded(int deviceIndex) {
     // SDL also announces the controllers already opened at start-up; one
     // handle per device keeps removal and rumble exact.
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (SDL_GameController* c : s_controllers)
+    for (SDL_GameController* c : hostInput().controllers)
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
-    s_controllers.push_back(c);
+    hostInput().controllers.push_back(c);
     printf("[Gamepad] Controle conectado: %s (slot %d)\n", SDL_GameControllerName(c), deviceIndex);
     SDL_GameControllerRumble(c, 0x4000, 0x4000, 150);
 }
 
 static void controllerRemoved(SDL_JoystickID id) {
-    for (auto it = s_controllers.begin(); it != s_controllers.end(); ++it) {
+    for (auto it = hostInput().controllers.begin(); it != hostInput().controllers.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != id) continue;
         const char* name = SDL_GameControllerName(*it);
         printf("[Gamepad] Controle desconectado: %s\n", name ? name : "");
         SDL_GameControllerClose(*it);
-        s_controllers.erase(it);
+        hostInput().controllers.erase(it);
         return;
     }
 }
@@ -437,33 +440,33 @@ static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
     const GamepadLayout layout = calculateLayout(w, h);
     const int code = hitTestTouch(f.x * float(w), f.y * float(h), layout);
     if (code == kKeyOverlayToggle) {
-        s_touchOverlayEnabled = !s_touchOverlayEnabled;
-        if (!s_touchOverlayEnabled) {
+        hostInput().touchOverlayEnabled = !hostInput().touchOverlayEnabled;
+        if (!hostInput().touchOverlayEnabled) {
             if (s_activeDirection != 0) sendKeyReleased(vm, s_activeDirection);
             s_activeDirection = 0;
-            s_touchHeldDirection = 0;
+            hostInput().touchHeldDirection = 0;
             // Fingers still on keys are forgotten, so their lifting will
             // release nothing: the keys go up now or stay held in the game.
             std::vector<int> held;
-            for (const ActiveFinger& a : s_activeFingers)
+            for (const ActiveFinger& a : hostInput().activeFingers)
                 if (releasable(a.keyCode) && !isDirection(a.keyCode) &&
                     std::find(held.begin(), held.end(), a.keyCode) == held.end())
                     held.push_back(a.keyCode);
-            s_activeFingers.clear();
+            hostInput().activeFingers.clear();
             for (int code : held) sendKeyReleased(vm, code);
         }
         Platform::rumble(0.2f, 40);
         return;
     }
-    if (code == 0 || !s_touchOverlayEnabled) return;
-    s_activeFingers.push_back({f.fingerId, code});
+    if (code == 0 || !hostInput().touchOverlayEnabled) return;
+    hostInput().activeFingers.push_back({f.fingerId, code});
     if (code == kKeyPreviousPotion) {
         GilScope lock(vm);
         cyclePotionPrev(vm);
     } else if (code == kKeyPound) {
         tap(vm, kKeyPound);
     } else if (isDirection(code)) {
-        s_touchHeldDirection = code;
+        hostInput().touchHeldDirection = code;
         if (code != s_activeDirection) pressDirection(vm, code);
     } else {
         sendKeyPressed(vm, code);
@@ -471,9 +474,9 @@ static void fingerDown(const SDL_TouchFingerEvent& f, VM& vm) {
 }
 
 static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
-    auto it = std::find_if(s_activeFingers.begin(), s_activeFingers.end(),
+    auto it = std::find_if(hostInput().activeFingers.begin(), hostInput().activeFingers.end(),
                            [&](const ActiveFinger& a) { return a.fingerId == f.fingerId; });
-    if (it == s_activeFingers.end()) return;
+    if (it == hostInput().activeFingers.end()) return;
     int w = 0, h = 0;
     if (!getOutputSize(w, h)) return;
     int code = hitTestTouch(f.x * float(w), f.y * float(h), calculateLayout(w, h));
@@ -484,10 +487,10 @@ static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
 
     if (isDirection(old)) {
         if (isDirection(code)) {
-            s_touchHeldDirection = code;
+            hostInput().touchHeldDirection = code;
             pressDirection(vm, code);
         } else {
-            s_touchHeldDirection = 0;
+            hostInput().touchHeldDirection = 0;
             s_activeDirection = 0;
             sendKeyReleased(vm, old);
         }
@@ -500,10 +503,10 @@ static void fingerMotion(const SDL_TouchFingerEvent& f, VM& vm) {
 
 static void fingerUp(const SDL_TouchFingerEvent& f, VM& vm) {
     std::vector<int> lifted;
-    for (auto it = s_activeFingers.begin(); it != s_activeFingers.end();) {
+    for (auto it = hostInput().activeFingers.begin(); it != hostInput().activeFingers.end();) {
         if (it->fingerId == f.fingerId) {
             lifted.push_back(it->keyCode);
-            it = s_activeFingers.erase(it);
+            it = hostInput().activeFingers.erase(it);
         } else {
             ++it;
         }
@@ -511,15 +514,15 @@ static void fingerUp(const SDL_TouchFingerEvent& f, VM& vm) {
     for (int code : lifted) {
         if (isDirection(code)) {
             int other = 0;
-            for (const ActiveFinger& a : s_activeFingers)
+            for (const ActiveFinger& a : hostInput().activeFingers)
                 if (isDirection(a.keyCode)) {
                     other = a.keyCode;
                     break;
                 }
             if (other != 0) {
-                s_touchHeldDirection = other;  // the repeat step presses it
+                hostInput().touchHeldDirection = other;  // the repeat step presses it
             } else {
-                s_touchHeldDirection = 0;
+                hostInput().touchHeldDirection = 0;
                 s_activeDirection = 0;
                 sendKeyReleased(vm, code);
             }
@@ -533,13 +536,13 @@ static void fingerUp(const SDL_TouchFingerEvent& f, VM& vm) {
 static bool toGame(const SDL_Event& e, VM& vm) {
     switch (e.type) {
     case SDL_QUIT:
-        s_quit = true;
+        hostWindow().quit = true;
         return false;
     case SDL_WINDOWEVENT:
         if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            !s_isFullscreen) {
-            s_savedWinW = e.window.data1;
-            s_savedWinH = e.window.data2;
+            !settings().fullscreen) {
+            settings().savedWinW = e.window.data1;
+            settings().savedWinH = e.window.data2;
             saveSettings();
         }
         break;
@@ -609,8 +612,8 @@ static void repeatHeldDirection(VM& vm) {
 }
 
 bool Platform::pollEvents(VM& vm) {
-    s_lastVm = &vm;
-    if (s_quit) return false;
+    hostWindow().lastVm = &vm;
+    if (hostWindow().quit) return false;
 
     // What game threads and workers asked of the host, then what the
     // features' workers finished (uploads, restores, logins) and the
@@ -631,7 +634,7 @@ bool Platform::pollEvents(VM& vm) {
     }
 
     repeatHeldDirection(vm);
-    return !s_quit;
+    return !hostWindow().quit;
 }
 
 }  // namespace zr

@@ -18,13 +18,13 @@ int langIndexOf(const std::string& code) {
     return 0;  // "pt", its alias "pt_br" and anything unknown
 }
 
-int getLangIndex() { return langIndexOf(s_currentLanguage); }
+int getLangIndex() { return langIndexOf(settings().language); }
 
 static bool isPortuguese(const std::string& code) { return code == "pt" || code == "pt_br"; }
 
-bool isPortuguese() { return isPortuguese(s_currentLanguage); }
+bool isPortuguese() { return isPortuguese(settings().language); }
 
-std::string Platform::getCurrentLanguage() { return s_currentLanguage; }
+std::string Platform::getCurrentLanguage() { return settings().language; }
 
 std::string Platform::getLanguageDisplayName(const std::string& code) {
     if (isPortuguese(code)) return "PT-BR";
@@ -32,22 +32,22 @@ std::string Platform::getLanguageDisplayName(const std::string& code) {
     return code;
 }
 
-std::string Platform::getLanguageDisplayName() { return getLanguageDisplayName(s_currentLanguage); }
+std::string Platform::getLanguageDisplayName() { return getLanguageDisplayName(settings().language); }
 
 void Platform::setLanguage(const std::string& code) {
     if (!isPortuguese(code) && code != "en") return;
-    s_currentLanguage = isPortuguese(code) ? "pt" : code;
+    settings().language = isPortuguese(code) ? "pt" : code;
     saveSettings();
 }
 
 void Platform::nextLanguage(VM* vm) {
-    const std::string next = isPortuguese(s_currentLanguage) ? "en" : "pt";
+    const std::string next = isPortuguese(settings().language) ? "en" : "pt";
     if (vm) {
         // Java threads read the code in readAsset while they hold the lock.
         GilScope lock(*vm);
-        s_currentLanguage = next;
+        settings().language = next;
     } else {
-        s_currentLanguage = next;
+        settings().language = next;
     }
     saveSettings();
     if (vm) reloadLanguage(*vm);

@@ -30,24 +30,29 @@ TouchButtonDef rect(int code, int x, int y, int w, int h, SDL_Texture* tex) {
     return TouchButtonDef{code, x, y, 0, w, h, tex};
 }
 
-SDL_Texture* eyeTexture() { return s_touchOverlayEnabled ? s_texBtnEyeOpen : s_texBtnEyeClosed; }
+SDL_Texture* eyeTexture() {
+    const HostTextures& tex = hostTextures();
+    return hostInput().touchOverlayEnabled ? tex.btnEyeOpen : tex.btnEyeClosed;
+}
 
 // The five number keys around key 5 (1, 3, 7, 9 and, in portrait, 0).
 void addKeypad(GamepadLayout& l, int x5, int y5, int r5, bool withZero) {
+    const HostTextures& tex = hostTextures();
     const float t = float(r5);
     const int u = mul(0.74f, t);
-    l.buttons.push_back(round(kKeyNum5, x5, y5, r5, s_texBtn5));
-    l.buttons.push_back(round(kKeyNum1, x5 - mul(1.95f, t), y5 - mul(0.95f, t), u, s_texBtn1));
-    l.buttons.push_back(round(kKeyNum3, x5 - mul(0.2f, t), y5 - mul(2.1f, t), u, s_texBtn3));
+    l.buttons.push_back(round(kKeyNum5, x5, y5, r5, tex.btn5));
+    l.buttons.push_back(round(kKeyNum1, x5 - mul(1.95f, t), y5 - mul(0.95f, t), u, tex.btn1));
+    l.buttons.push_back(round(kKeyNum3, x5 - mul(0.2f, t), y5 - mul(2.1f, t), u, tex.btn3));
     const int y7 = y5 + mul(1.15f, t);
-    l.buttons.push_back(round(kKeyNum7, x5 - mul(1.85f, t), y7, u, s_texBtn7));
+    l.buttons.push_back(round(kKeyNum7, x5 - mul(1.85f, t), y7, u, tex.btn7));
     const int x9 = x5 + mul(1.35f, t);
-    l.buttons.push_back(round(kKeyNum9, x9, y5 - mul(1.65f, t), u, s_texBtn9));
-    if (withZero) l.buttons.push_back(round(kKeyNum0, x9, y7, u, s_texBtnRskRound ? s_texBtnRskRound : s_texBtnRsk));
+    l.buttons.push_back(round(kKeyNum9, x9, y5 - mul(1.65f, t), u, tex.btn9));
+    if (withZero) l.buttons.push_back(round(kKeyNum0, x9, y7, u, tex.btnRskRound ? tex.btnRskRound : tex.btnRsk));
 }
 
 // The game at the top, the controls below it.
 void portraitLayout(GamepadLayout& l, int outW, int outH) {
+    const HostTextures& tex = hostTextures();
     const float W = float(outW), H = float(outH);
     const float s = std::min(H / 320.0f, W / float(g_screenWidth));
     const int gw = int(float(g_screenWidth) * s);
@@ -56,7 +61,7 @@ void portraitLayout(GamepadLayout& l, int outW, int outH) {
     const int r0 = mul(0.05f, W);
     const int toggleY = outH - mul(0.07f, W);
     l.buttons.push_back(round(kKeyOverlayToggle, mul(0.08f, W), toggleY, r0, eyeTexture()));
-    if (!s_touchOverlayEnabled) return;
+    if (!hostInput().touchOverlayEnabled) return;
 
     const int y5 = outH - mul(0.31f, W);
     l.dpadX = mul(0.22f, W);
@@ -68,16 +73,17 @@ void portraitLayout(GamepadLayout& l, int outW, int outH) {
     const int mw = mul(0.21f, W);
     const int mh = mul(kMenuAspect, float(mw));
     const int my = l.dpadY - l.dpadRadius - mh / 2 - mul(0.035f, W);
-    l.buttons.push_back(rect(kKeySoftRight, mul(0.14f, W), my, mw, mh, s_texBtnMenu));
-    l.buttons.push_back(rect(kKeyStar, mul(0.38f, W), my, mw, mh, s_texBtnMap));
+    l.buttons.push_back(rect(kKeySoftRight, mul(0.14f, W), my, mw, mh, tex.btnMenu));
+    l.buttons.push_back(rect(kKeyStar, mul(0.38f, W), my, mw, mh, tex.btnMap));
 
     const int d = mul(0.055f, W);
-    l.buttons.push_back(round(kKeyPreviousPotion, outW / 2 - mul(1.25f, float(d)), toggleY, d, s_texBtnPrev));
-    l.buttons.push_back(round(kKeyPound, outW / 2 + mul(1.25f, float(d)), toggleY, d, s_texBtnNext));
+    l.buttons.push_back(round(kKeyPreviousPotion, outW / 2 - mul(1.25f, float(d)), toggleY, d, tex.btnPrev));
+    l.buttons.push_back(round(kKeyPound, outW / 2 + mul(1.25f, float(d)), toggleY, d, tex.btnNext));
 }
 
 // The game in the middle, the controls in the side zones.
 void landscapeLayout(GamepadLayout& l, int outW, int outH) {
+    const HostTextures& tex = hostTextures();
     const float W = float(outW), H = float(outH);
     const int gw = std::min(outW, g_screenWidth == 568 ? mul(1.775f, H) : mul(0.75f, H));
     const int left0 = (outW - gw) / 2;
@@ -95,7 +101,7 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
     const float L = float(left);
     const int r0 = mul(0.055f, H);
     l.buttons.push_back(round(kKeyOverlayToggle, mul(0.16f, L), outH - mul(0.09f, H), r0, eyeTexture()));
-    if (!s_touchOverlayEnabled) return;
+    if (!hostInput().touchOverlayEnabled) return;
 
     const int cx = left / 2, cy = mul(0.65f, H);
     l.dpadX = cx;
@@ -104,12 +110,12 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
 
     const int a = mul(0.48f, L);
     const int yb = mul(0.14f, H);
-    l.buttons.push_back(rect(kKeySoftRight, cx, yb, std::min(a, 240), a < 240 ? mul(kMenuAspect, float(a)) : 100, s_texBtnMenu));
+    l.buttons.push_back(rect(kKeySoftRight, cx, yb, std::min(a, 240), a < 240 ? mul(kMenuAspect, float(a)) : 100, tex.btnMenu));
 
     const int c = mul(0.075f, H);
     const int py = mul(0.33f, H);
-    l.buttons.push_back(round(kKeyPreviousPotion, cx - mul(1.35f, float(c)), py, c, s_texBtnPrev));
-    l.buttons.push_back(round(kKeyPound, cx + mul(1.35f, float(c)), py, c, s_texBtnNext));
+    l.buttons.push_back(round(kKeyPreviousPotion, cx - mul(1.35f, float(c)), py, c, tex.btnPrev));
+    l.buttons.push_back(round(kKeyPound, cx + mul(1.35f, float(c)), py, c, tex.btnNext));
 
     const float G = float(rw);
     int hb = mul(0.38f, G), hh = 0;
@@ -119,8 +125,8 @@ void landscapeLayout(GamepadLayout& l, int outW, int outH) {
         hb = 200;
         hh = 83;
     }
-    l.buttons.push_back(rect(kKeyStar, xr + mul(0.28f, G), yb, hb, hh, s_texBtnMap));
-    l.buttons.push_back(rect(kKeyNum0, xr + mul(0.72f, G), yb, hb, hh, s_texBtnRsk));
+    l.buttons.push_back(rect(kKeyStar, xr + mul(0.28f, G), yb, hb, hh, tex.btnMap));
+    l.buttons.push_back(rect(kKeyNum0, xr + mul(0.72f, G), yb, hb, hh, tex.btnRsk));
 
     addKeypad(l, xr + mul(0.5f, G), cy, std::min(mul(0.17f, G), mul(0.13f, H)), false);
 }

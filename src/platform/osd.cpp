@@ -77,24 +77,26 @@ OsdLayout layoutOsd(const std::string& text, int outW, int outH, int cw, int ch)
 }
 
 static void fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alpha) {
-    SDL_SetRenderDrawColor(s_renderer, red, green, blue, Uint8(alpha));
-    SDL_RenderFillRect(s_renderer, &r);
+    SDL_SetRenderDrawColor(hostWindow().renderer, red, green, blue, Uint8(alpha));
+    SDL_RenderFillRect(hostWindow().renderer, &r);
 }
 
 static void frame(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alpha) {
-    SDL_SetRenderDrawColor(s_renderer, red, green, blue, Uint8(alpha));
-    SDL_RenderDrawRect(s_renderer, &r);
+    SDL_SetRenderDrawColor(hostWindow().renderer, red, green, blue, Uint8(alpha));
+    SDL_RenderDrawRect(hostWindow().renderer, &r);
 }
 
 void drawOsd(int outW, int outH) {
-    const int rem = int(s_osdExpireTime - hostTicks());
+    const HostWindow& win = hostWindow();
+    const HostTextures& tex = hostTextures();
+    const int rem = int(win.osdExpireTime - hostTicks());
     if (rem <= 0) return;
     const int a = rem <= 499 ? rem * 255 / 500 : 255;
 
     int cw = 22, ch = 36;
-    if (s_texFontOsd) {
+    if (tex.fontOsd) {
         int tw = 0, th = 0;
-        SDL_QueryTexture(s_texFontOsd, nullptr, nullptr, &tw, &th);
+        SDL_QueryTexture(tex.fontOsd, nullptr, nullptr, &tw, &th);
         if (tw >= 1 && th >= 1) {
             cw = tw / 16;
             ch = th / 6;
@@ -106,19 +108,19 @@ void drawOsd(int outW, int outH) {
         }
     }
 
-    const OsdLayout l = layoutOsd(s_osdMessage, outW, outH, cw, ch);
+    const OsdLayout l = layoutOsd(win.osdMessage, outW, outH, cw, ch);
     const float u = l.scale;
     const SDL_Rect& box = l.box;
 
-    SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
     const int d = std::max(3, int(4.0f * u));
     fill({box.x + d, box.y + d, box.w, box.h}, 0, 0, 0, a * 160 / 255);
     fill(box, 14, 18, 26, a * 235 / 255);
     frame(box, 0, 210, 255, a * 220 / 255);
     if (u >= 1.3f) frame({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 0, 180, 230, a * 160 / 255);
 
-    if (!s_texFontOsd) return;
-    SDL_SetTextureAlphaMod(s_texFontOsd, Uint8(a));
+    if (!tex.fontOsd) return;
+    SDL_SetTextureAlphaMod(tex.fontOsd, Uint8(a));
     const int padY = int(12.0f * u), gap = int(6.0f * u);
     for (size_t i = 0; i < l.lines.size(); i++) {
         const std::string& line = l.lines[i];
@@ -132,7 +134,7 @@ void drawOsd(int outW, int outH) {
                 src.y = ((code - 32) / 16) * ch;
             }
             const SDL_Rect dst{x0 + l.glyphWidth * int(j), y, l.glyphWidth, l.lineHeight};
-            SDL_RenderCopy(s_renderer, s_texFontOsd, &src, &dst);
+            SDL_RenderCopy(win.renderer, tex.fontOsd, &src, &dst);
         }
     }
 }

@@ -16,41 +16,33 @@
 
 namespace zr {
 
-SDL_Texture* s_texDpadBase = nullptr;
-SDL_Texture* s_texDpadArrowActive = nullptr;
-SDL_Texture* s_texBtn5 = nullptr;
-SDL_Texture* s_texBtn1 = nullptr;
-SDL_Texture* s_texBtn3 = nullptr;
-SDL_Texture* s_texBtn7 = nullptr;
-SDL_Texture* s_texBtn9 = nullptr;
-SDL_Texture* s_texBtnMenu = nullptr;
-SDL_Texture* s_texBtnMap = nullptr;
-SDL_Texture* s_texBtnRsk = nullptr;
-SDL_Texture* s_texBtnRskRound = nullptr;
-SDL_Texture* s_texBtnPrev = nullptr;
-SDL_Texture* s_texBtnNext = nullptr;
-SDL_Texture* s_texBtnEyeOpen = nullptr;
-SDL_Texture* s_texBtnEyeClosed = nullptr;
-SDL_Texture* s_texBtnGlow = nullptr;
-SDL_Texture* s_texFontOsd = nullptr;
-SDL_Texture* s_texBezelVeltor = nullptr;
-SDL_Texture* s_texBezelSlate = nullptr;
-bool s_gamepadTexturesLoaded = false;
+HostTextures& hostTextures() {
+    static HostTextures t;
+    return t;
+}
 
 // The overlay textures with their asset names; shutdown destroys them in
 // this order, after which come the bezels and the OSD font.
 static const struct {
-    SDL_Texture** tex;
+    SDL_Texture* HostTextures::*tex;
     const char* name;
 } kOverlayTextures[] = {
-    {&s_texDpadBase, "dpad_base"},     {&s_texDpadArrowActive, "dpad_arrow_active"},
-    {&s_texBtn5, "btn_5"},             {&s_texBtn1, "btn_1"},
-    {&s_texBtn3, "btn_3"},             {&s_texBtn7, "btn_7"},
-    {&s_texBtn9, "btn_9"},             {&s_texBtnMenu, "btn_menu"},
-    {&s_texBtnMap, "btn_map"},         {&s_texBtnRsk, "btn_rsk"},
-    {&s_texBtnRskRound, "btn_rsk_round"}, {&s_texBtnPrev, "btn_prev"},
-    {&s_texBtnNext, "btn_next"},       {&s_texBtnEyeOpen, "btn_eye_open"},
-    {&s_texBtnEyeClosed, "btn_eye_closed"}, {&s_texBtnGlow, "btn_glow"},
+    {&HostTextures::dpadBase, "dpad_base"},
+    {&HostTextures::dpadArrowActive, "dpad_arrow_active"},
+    {&HostTextures::btn5, "btn_5"},
+    {&HostTextures::btn1, "btn_1"},
+    {&HostTextures::btn3, "btn_3"},
+    {&HostTextures::btn7, "btn_7"},
+    {&HostTextures::btn9, "btn_9"},
+    {&HostTextures::btnMenu, "btn_menu"},
+    {&HostTextures::btnMap, "btn_map"},
+    {&HostTextures::btnRsk, "btn_rsk"},
+    {&HostTextures::btnRskRound, "btn_rsk_round"},
+    {&HostTextures::btnPrev, "btn_prev"},
+    {&HostTextures::btnNext, "btn_next"},
+    {&HostTextures::btnEyeOpen, "btn_eye_open"},
+    {&HostTextures::btnEyeClosed, "btn_eye_closed"},
+    {&HostTextures::btnGlow, "btn_glow"},
 };
 
 // ---- ".rgba" images
@@ -71,7 +63,7 @@ const uint8_t* decodeRgba(const std::vector<uint8_t>& bytes, int& w, int& h) {
 }
 
 SDL_Texture* loadRgbaTexture(const std::string& name) {
-    if (!s_renderer) return nullptr;
+    if (!hostWindow().renderer) return nullptr;
     std::vector<uint8_t> bytes = Platform::readAsset("ui/" + name + ".rgba");
     int w = 0, h = 0;
     const uint8_t* pixels = decodeRgba(bytes, w, h);
@@ -79,16 +71,17 @@ SDL_Texture* loadRgbaTexture(const std::string& name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, 32, w * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(s_renderer, s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(hostWindow().renderer, s);
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
 void loadBezelAndFontTextures() {
-    if (!s_texFontOsd) s_texFontOsd = loadRgbaTexture("font_osd");
-    if (s_bezelMode == 0 && !s_texBezelVeltor) s_texBezelVeltor = loadRgbaTexture("bezel_veltor");
-    if (s_bezelMode == 1 && !s_texBezelSlate) s_texBezelSlate = loadRgbaTexture("bezel_slate");
+    HostTextures& tex = hostTextures();
+    if (!tex.fontOsd) tex.fontOsd = loadRgbaTexture("font_osd");
+    if (settings().bezelMode == 0 && !tex.bezelVeltor) tex.bezelVeltor = loadRgbaTexture("bezel_veltor");
+    if (settings().bezelMode == 1 && !tex.bezelSlate) tex.bezelSlate = loadRgbaTexture("bezel_slate");
 }
 
 static void destroy(SDL_Texture*& t) {
@@ -97,31 +90,33 @@ static void destroy(SDL_Texture*& t) {
 }
 
 void destroyHostTextures() {
-    for (const auto& entry : kOverlayTextures) destroy(*entry.tex);
-    destroy(s_texBezelVeltor);
-    destroy(s_texBezelSlate);
-    destroy(s_texFontOsd);
+    HostTextures& tex = hostTextures();
+    for (const auto& entry : kOverlayTextures) destroy(tex.*entry.tex);
+    destroy(tex.bezelVeltor);
+    destroy(tex.bezelSlate);
+    destroy(tex.fontOsd);
 }
 
 // ---- composition
 
 static void uploadFramebuffer() {
+    HostWindow& win = hostWindow();
     void* pixels = nullptr;
     int pitch = 0;
     const size_t rowBytes = size_t(g_screenWidth) * 4;
-    if (SDL_LockTexture(s_screenTexture, nullptr, &pixels, &pitch) == 0) {
+    if (SDL_LockTexture(win.screenTexture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < 320; y++)
             memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * pitch, g_screenBuffer + size_t(y) * g_screenWidth,
                    rowBytes);
-        SDL_UnlockTexture(s_screenTexture);
+        SDL_UnlockTexture(win.screenTexture);
     } else {
-        SDL_UpdateTexture(s_screenTexture, nullptr, g_screenBuffer, int(rowBytes));
+        SDL_UpdateTexture(win.screenTexture, nullptr, g_screenBuffer, int(rowBytes));
     }
 }
 
 static SDL_Texture* bezelTexture() {
-    if (s_bezelMode == 0) return s_texBezelVeltor;
-    if (s_bezelMode == 1) return s_texBezelSlate;
+    if (settings().bezelMode == 0) return hostTextures().bezelVeltor;
+    if (settings().bezelMode == 1) return hostTextures().bezelSlate;
     return nullptr;
 }
 
@@ -134,29 +129,31 @@ static void drawBezel(const SDL_Rect& game, int outW, int outH) {
     const SDL_Rect dstLeft{0, 0, game.x, outH};
     const SDL_Rect dstRight{game.x + game.w, 0, outW - (game.x + game.w), outH};
     SDL_SetTextureAlphaMod(art, 255);
-    SDL_RenderCopy(s_renderer, art, &srcLeft, &dstLeft);
-    SDL_RenderCopy(s_renderer, art, &srcRight, &dstRight);
+    SDL_RenderCopy(hostWindow().renderer, art, &srcLeft, &dstLeft);
+    SDL_RenderCopy(hostWindow().renderer, art, &srcRight, &dstRight);
 }
 
 static bool fingerHolds(int code) {
-    for (const ActiveFinger& f : s_activeFingers)
+    for (const ActiveFinger& f : hostInput().activeFingers)
         if (f.keyCode == code) return true;
     return false;
 }
 
 static void drawOverlay(const GamepadLayout& layout) {
+    HostWindow& win = hostWindow();
+    const HostTextures& tex = hostTextures();
     const int rd = layout.dpadRadius;
-    if (s_texDpadBase && rd > 0) {
-        SDL_SetTextureAlphaMod(s_texDpadBase, s_touchHeldDirection != 0 ? 230 : 155);
+    if (tex.dpadBase && rd > 0) {
+        SDL_SetTextureAlphaMod(tex.dpadBase, hostInput().touchHeldDirection != 0 ? 230 : 155);
         const SDL_Rect dst{layout.dpadX - rd, layout.dpadY - rd, 2 * rd, 2 * rd};
-        SDL_RenderCopy(s_renderer, s_texDpadBase, nullptr, &dst);
+        SDL_RenderCopy(win.renderer, tex.dpadBase, nullptr, &dst);
     }
-    if (s_touchHeldDirection != 0 && s_texDpadArrowActive) {
-        SDL_SetTextureAlphaMod(s_texDpadArrowActive, 255);
+    if (hostInput().touchHeldDirection != 0 && tex.dpadArrowActive) {
+        SDL_SetTextureAlphaMod(tex.dpadArrowActive, 255);
         const int o = int(0.58f * float(rd));
         int x = layout.dpadX, y = layout.dpadY;
         double angle = 0;  // the arrow artwork points up
-        switch (s_touchHeldDirection) {
+        switch (hostInput().touchHeldDirection) {
         case -1: y -= o; break;
         case -2: y += o; angle = 180; break;
         case -3: x -= o; angle = 270; break;
@@ -165,32 +162,33 @@ static void drawOverlay(const GamepadLayout& layout) {
         }
         const int a = int(0.4f * float(rd));
         const SDL_Rect dst{x - a / 2, y - a / 2, a, a};
-        SDL_RenderCopyEx(s_renderer, s_texDpadArrowActive, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(win.renderer, tex.dpadArrowActive, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     }
     for (const TouchButtonDef& b : layout.buttons) {
         if (!b.texture) continue;
         const bool held = fingerHolds(b.keyCode);
         SDL_SetTextureAlphaMod(b.texture, held ? 255 : (b.keyCode == kKeyOverlayToggle ? 150 : 155));
         const SDL_Rect dst{b.x - b.w / 2, b.y - b.h / 2, b.w, b.h};
-        SDL_RenderCopy(s_renderer, b.texture, nullptr, &dst);
-        if (held && s_texBtnGlow) {
-            SDL_SetTextureAlphaMod(s_texBtnGlow, 220);
+        SDL_RenderCopy(win.renderer, b.texture, nullptr, &dst);
+        if (held && tex.btnGlow) {
+            SDL_SetTextureAlphaMod(tex.btnGlow, 220);
             const int g = int(float(std::max(b.w, b.h)) * 1.35f);
             const SDL_Rect glow{b.x - g / 2, b.y - g / 2, g, g};
-            SDL_RenderCopy(s_renderer, s_texBtnGlow, nullptr, &glow);
+            SDL_RenderCopy(win.renderer, tex.btnGlow, nullptr, &glow);
         }
     }
 }
 
 void Platform::present() {
-    if (!s_renderer || !s_screenTexture) return;
+    HostWindow& win = hostWindow();
+    if (!win.renderer || !win.screenTexture) return;
 
     // In automatic mode the window's proportions pick the width, so turning
     // a window from landscape to portrait switches the game by itself.
-    if (s_aspectMode == 0) {
+    if (settings().aspectMode == 0) {
         const int wanted = wantedScreenWidth();
-        if (wanted != g_screenWidth) applyAspectWidth(wanted, s_lastVm);
-        if (!s_screenTexture) return;
+        if (wanted != g_screenWidth) applyAspectWidth(wanted, win.lastVm);
+        if (!win.screenTexture) return;
     }
 
     uploadFramebuffer();
@@ -198,15 +196,16 @@ void Platform::present() {
     int outW = 0, outH = 0;
     if (!getOutputSize(outW, outH)) return;
 
-    if (!s_gamepadTexturesLoaded) {
+    HostTextures& tex = hostTextures();
+    if (!tex.gamepadLoaded) {
         for (const auto& entry : kOverlayTextures)
-            if (!*entry.tex) *entry.tex = loadRgbaTexture(entry.name);
+            if (!(tex.*entry.tex)) tex.*entry.tex = loadRgbaTexture(entry.name);
         loadBezelAndFontTextures();
-        s_gamepadTexturesLoaded = true;
+        tex.gamepadLoaded = true;
     }
 
-    SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s_renderer);
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
 
     const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
     SDL_Rect game;
@@ -218,13 +217,13 @@ void Platform::present() {
     if (layout.portrait) game = layout.gameRect;
 
     drawBezel(game, outW, outH);
-    SDL_RenderCopy(s_renderer, s_screenTexture, nullptr, &game);
-    if (s_touchOverlayEnabled) drawOverlay(layout);
-    if (!s_osdMessage.empty() && hostTicks() < s_osdExpireTime) drawOsd(outW, outH);
+    SDL_RenderCopy(win.renderer, win.screenTexture, nullptr, &game);
+    if (hostInput().touchOverlayEnabled) drawOverlay(layout);
+    if (!win.osdMessage.empty() && hostTicks() < win.osdExpireTime) drawOsd(outW, outH);
     for (const ModalDialogHooks& d : s_modalDialogs)
-        if (d.isActive && d.isActive() && d.drawModal) d.drawModal(s_renderer, outW, outH);
+        if (d.isActive && d.isActive() && d.drawModal) d.drawModal(win.renderer, outW, outH);
 
-    SDL_RenderPresent(s_renderer);
+    SDL_RenderPresent(win.renderer);
 }
 
 }  // namespace zr

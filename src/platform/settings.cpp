@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_internal.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -15,38 +16,12 @@
 
 namespace zr {
 
-std::string s_currentLanguage = "pt";
-int s_bezelMode = 2;
-int s_targetFps = 15;
-int s_aspectMode = 0;
-bool s_isFullscreen = false;
-int s_savedWinW = 0;
-int s_savedWinH = 0;
-SDL_Window* s_window = nullptr;
-
-static const char kDefaultOauthUrl[] = "https://oauth2.googleapis.com";
-static const char kDefaultDriveUrl[] = "https://www.googleapis.com";
-static const char kDefaultVerificationUrl[] = "https://www.google.com/device";
-std::string s_cloudClientId;
-std::string s_cloudClientSecret;
-std::string s_cloudOauthUrl = kDefaultOauthUrl;
-std::string s_cloudDriveUrl = kDefaultDriveUrl;
-std::string s_cloudVerificationUrl = kDefaultVerificationUrl;
-
-void resetSettingsToDefaults() {
-    s_currentLanguage = "pt";
-    s_bezelMode = 2;
-    s_targetFps = 15;
-    s_aspectMode = 0;
-    s_isFullscreen = false;
-    s_savedWinW = 0;
-    s_savedWinH = 0;
-    s_cloudClientId.clear();
-    s_cloudClientSecret.clear();
-    s_cloudOauthUrl = kDefaultOauthUrl;
-    s_cloudDriveUrl = kDefaultDriveUrl;
-    s_cloudVerificationUrl = kDefaultVerificationUrl;
+HostSettings& settings() {
+    static HostSettings s;
+    return s;
 }
+
+void resetSettingsToDefaults() { settings() = HostSettings{}; }
 
 // The text after `key` when the line starts with it, without the line end.
 static bool stringValue(const char* line, const char* key, std::string& out) {
@@ -58,39 +33,43 @@ static bool stringValue(const char* line, const char* key, std::string& out) {
 }
 
 static bool cloudSettingsAreDefault() {
-    return s_cloudClientId.empty() && s_cloudClientSecret.empty() && s_cloudOauthUrl == kDefaultOauthUrl &&
-           s_cloudDriveUrl == kDefaultDriveUrl && s_cloudVerificationUrl == kDefaultVerificationUrl;
+    const HostSettings& s = settings();
+    const HostSettings defaults;
+    return s.cloudClientId == defaults.cloudClientId && s.cloudClientSecret == defaults.cloudClientSecret &&
+           s.cloudOauthUrl == defaults.cloudOauthUrl && s.cloudDriveUrl == defaults.cloudDriveUrl &&
+           s.cloudVerificationUrl == defaults.cloudVerificationUrl;
 }
 
 static std::string settingsPath() { return Platform::getStorageDir() + "/zr_settings.ini"; }
 
 static void applyLine(const char* line) {
+    HostSettings& s = settings();
     char text[64];
     int v = 0;
     std::string value;
-    if (stringValue(line, "client_id=", s_cloudClientId) || stringValue(line, "client_secret=", s_cloudClientSecret))
+    if (stringValue(line, "client_id=", s.cloudClientId) || stringValue(line, "client_secret=", s.cloudClientSecret))
         return;
     if (stringValue(line, "oauth_url=", value)) {
-        if (!value.empty()) s_cloudOauthUrl = value;
+        if (!value.empty()) s.cloudOauthUrl = value;
     } else if (stringValue(line, "drive_url=", value)) {
-        if (!value.empty()) s_cloudDriveUrl = value;
+        if (!value.empty()) s.cloudDriveUrl = value;
     } else if (stringValue(line, "verification_url=", value)) {
-        if (!value.empty()) s_cloudVerificationUrl = value;
+        if (!value.empty()) s.cloudVerificationUrl = value;
     } else if (sscanf(line, "language=%63s", text) == 1) {
         if (!strcmp(text, "pt") || !strcmp(text, "en") || !strcmp(text, "it") || !strcmp(text, "es"))
-            s_currentLanguage = text;
+            s.language = text;
     } else if (sscanf(line, "bezel_mode=%d", &v) == 1) {
-        if (v >= 0 && v <= 2) s_bezelMode = v;
+        if (v >= 0 && v <= 2) s.bezelMode = v;
     } else if (sscanf(line, "target_fps=%d", &v) == 1) {
-        s_targetFps = (v == 15 || v == 30) ? v : 15;
+        s.targetFps = (v == 15 || v == 30) ? v : 15;
     } else if (sscanf(line, "aspect_mode=%d", &v) == 1) {
-        if (v >= 0 && v <= 2) s_aspectMode = v;
+        if (v >= 0 && v <= 2) s.aspectMode = v;
     } else if (sscanf(line, "fullscreen=%d", &v) == 1) {
-        s_isFullscreen = v != 0;
+        s.fullscreen = v != 0;
     } else if (sscanf(line, "window_w=%d", &v) == 1) {
-        if (v >= 240) s_savedWinW = v;
+        if (v >= 240) s.savedWinW = v;
     } else if (sscanf(line, "window_h=%d", &v) == 1) {
-        if (v >= 320) s_savedWinH = v;
+        if (v >= 320) s.savedWinH = v;
     }
 }
 
@@ -111,10 +90,11 @@ static void reportSettingsNotWritten() {
 }
 
 void saveSettings() {
-    int w = s_savedWinW, h = s_savedWinH;
-    if (s_window && !s_isFullscreen) {
+    HostSettings& s = settings();
+    int w = s.savedWinW, h = s.savedWinH;
+    if (hostWindow().window && !s.fullscreen) {
         int cw = 0, ch = 0;
-        SDL_GetWindowSize(s_window, &cw, &ch);
+        SDL_GetWindowSize(hostWindow().window, &cw, &ch);
         if (cw >= 240 && ch >= 320) {
             w = cw;
             h = ch;
@@ -140,25 +120,25 @@ void saveSettings() {
         return;
     }
     fprintf(f, "[Video]\n");
-    fprintf(f, "bezel_mode=%d\n", s_bezelMode);
-    fprintf(f, "target_fps=%d\n", s_targetFps);
-    fprintf(f, "aspect_mode=%d\n", s_aspectMode);
-    fprintf(f, "fullscreen=%d\n", s_isFullscreen ? 1 : 0);
+    fprintf(f, "bezel_mode=%d\n", s.bezelMode);
+    fprintf(f, "target_fps=%d\n", s.targetFps);
+    fprintf(f, "aspect_mode=%d\n", s.aspectMode);
+    fprintf(f, "fullscreen=%d\n", s.fullscreen ? 1 : 0);
     if (w > 0 && h > 0) {
         fprintf(f, "window_w=%d\n", w);
         fprintf(f, "window_h=%d\n", h);
     }
     fprintf(f, "[Localization]\n");
-    fprintf(f, "language=%s\n", s_currentLanguage.c_str());
+    fprintf(f, "language=%s\n", s.language.c_str());
     // Written only once someone configured it, so the file stays as it was
     // for everyone who does not use the cloud save.
     if (!cloudSettingsAreDefault()) {
         fprintf(f, "[Cloud]\n");
-        fprintf(f, "client_id=%s\n", s_cloudClientId.c_str());
-        fprintf(f, "client_secret=%s\n", s_cloudClientSecret.c_str());
-        fprintf(f, "oauth_url=%s\n", s_cloudOauthUrl.c_str());
-        fprintf(f, "drive_url=%s\n", s_cloudDriveUrl.c_str());
-        fprintf(f, "verification_url=%s\n", s_cloudVerificationUrl.c_str());
+        fprintf(f, "client_id=%s\n", s.cloudClientId.c_str());
+        fprintf(f, "client_secret=%s\n", s.cloudClientSecret.c_str());
+        fprintf(f, "oauth_url=%s\n", s.cloudOauthUrl.c_str());
+        fprintf(f, "drive_url=%s\n", s.cloudDriveUrl.c_str());
+        fprintf(f, "verification_url=%s\n", s.cloudVerificationUrl.c_str());
     }
     bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     ok = fclose(f) == 0 && ok;

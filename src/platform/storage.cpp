@@ -40,7 +40,8 @@ std::string s_archivePath;
 // with content.
 bool readTranslated(const std::string& rel, std::vector<uint8_t>& out) {
     if (!startsWith(rel, "t/") && !startsWith(rel, "itm/") && !startsWith(rel, "m/m/")) return false;
-    std::string langDir = (s_currentLanguage == "pt" || s_currentLanguage == "pt_br") ? "pt_br" : s_currentLanguage;
+    const std::string& language = settings().language;
+    std::string langDir = (language == "pt" || language == "pt_br") ? "pt_br" : language;
     std::string langPath = "lang/" + langDir + "/" + rel;
     for (const std::string& candidate : {langPath, "assets/" + langPath, "../assets/" + langPath})
         if (host::readFile(candidate, out)) return !out.empty();

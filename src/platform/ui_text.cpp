@@ -121,7 +121,7 @@ uint32_t nextCodePoint(const std::string& text, size_t& i) {
     return c;
 }
 
-static SDL_Renderer* targetRenderer(SDL_Renderer* renderer) { return renderer ? renderer : s_renderer; }
+static SDL_Renderer* targetRenderer(SDL_Renderer* renderer) { return renderer ? renderer : hostWindow().renderer; }
 
 void Platform::drawTextColored(SDL_Renderer* renderer, const std::string& text, int x, int y, int size, uint8_t r,
                                uint8_t g, uint8_t b, uint8_t a) {
@@ -162,8 +162,9 @@ void Platform::drawText(SDL_Renderer* renderer, const std::string& text, int x, 
     }
     // The grid font belongs to the host's renderer; before the first frame
     // has loaded it, text drawn there loads it.
-    if (!s_texFontOsd && !s_gamepadTexturesLoaded && rr == s_renderer) s_texFontOsd = loadRgbaTexture("font_osd");
-    SDL_Texture* font = s_texFontOsd;
+    HostTextures& tex = hostTextures();
+    if (!tex.fontOsd && !tex.gamepadLoaded && rr == hostWindow().renderer) tex.fontOsd = loadRgbaTexture("font_osd");
+    SDL_Texture* font = tex.fontOsd;
     if (!font) return;
     int tw = 0, th = 0;
     int cw = 22, ch = 36;
@@ -189,7 +190,7 @@ void Platform::drawText(SDL_Renderer* renderer, const std::string& text, int x, 
 
 int Platform::getTextWidth(const std::string& text, int size, int advance) {
     if (text.empty()) return 0;
-    if (!s_uiFont.ready && s_renderer) initTtfFont(s_renderer);
+    if (!s_uiFont.ready && hostWindow().renderer) initTtfFont(hostWindow().renderer);
     if (s_uiFont.ready) {
         // Summed in atlas pixels and scaled once: a width that comes out
         // whole stays whole, where a rounded per-glyph scale would land just

@@ -22,7 +22,7 @@ static const int j_slots[3] = {24, 25, 26};
 
 
 void updateJavaViewportVariables(VM& vm) {
-    s_lastVm = &vm;
+    hostWindow().lastVm = &vm;
     const int w = g_screenWidth, h = g_screenHeight;
 
     setVmStaticInt(vm, "com/pqm/lcdui/XDisplay", "width", w);

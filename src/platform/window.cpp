@@ -21,13 +21,10 @@
 
 namespace zr {
 
-SDL_Renderer* s_renderer = nullptr;
-SDL_Texture* s_screenTexture = nullptr;
-std::string s_osdMessage;
-uint32_t s_osdExpireTime = 0;
-uint64_t s_frameStartCounter = 0;
-VM* s_lastVm = nullptr;
-bool s_quit = false;
+HostWindow& hostWindow() {
+    static HostWindow w;
+    return w;
+}
 
 static bool s_mixerOpen = false;
 static uint32_t (*s_ticks)() = SDL_GetTicks;
@@ -41,25 +38,27 @@ void setHostClock(uint32_t (*ticks)()) { s_ticks = ticks ? ticks : SDL_GetTicks;
 uint32_t Platform::getTicks() { return hostTicks(); }
 
 int wantedScreenWidth() {
-    if (s_aspectMode == 1) return 240;
-    if (s_aspectMode == 2) return 568;
+    if (settings().aspectMode == 1) return 240;
+    if (settings().aspectMode == 2) return 568;
     int w = 0, h = 0;
-    if (s_window) SDL_GetWindowSize(s_window, &w, &h);
+    if (hostWindow().window) SDL_GetWindowSize(hostWindow().window, &w, &h);
     return (w > 0 && w < h) ? 240 : 568;
 }
 
 bool getOutputSize(int& w, int& h) {
+    HostWindow& win = hostWindow();
     w = h = 0;
-    if (s_renderer) SDL_GetRendererOutputSize(s_renderer, &w, &h);
+    if (win.renderer) SDL_GetRendererOutputSize(win.renderer, &w, &h);
     if (w < 1 || h < 1) {
-        if (!s_window) return false;
-        SDL_GetWindowSize(s_window, &w, &h);
+        if (!win.window) return false;
+        SDL_GetWindowSize(win.window, &w, &h);
     }
     return w > 0 && h > 0;
 }
 
 static SDL_Texture* createScreenTexture(int width) {
-    SDL_Texture* t = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
+    SDL_Texture* t =
+        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     return t;
 }
@@ -67,17 +66,18 @@ static SDL_Texture* createScreenTexture(int width) {
 // ---- start-up
 
 static SDL_Renderer* createRenderer() {
+    HostWindow& win = hostWindow();
     // Most capable first; the software renderer always works.
-    SDL_Renderer* r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!r) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-        r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED);
+        r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
     }
-    if (!r) r = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
     return r;
 }
 
@@ -89,7 +89,7 @@ static void setWindowIcon() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, 32, w * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
-    SDL_SetWindowIcon(s_window, s);
+    SDL_SetWindowIcon(hostWindow().window, s);
     SDL_FreeSurface(s);
 }
 
@@ -98,13 +98,14 @@ static void openControllersAtStart() {
         if (!SDL_IsGameController(i)) continue;
         SDL_GameController* c = SDL_GameControllerOpen(i);
         if (!c) continue;
-        s_controllers.push_back(c);
+        hostInput().controllers.push_back(c);
         printf("[Gamepad] Controle detectado na inicializacao: %s\n", SDL_GameControllerName(c));
         SDL_GameControllerRumble(c, 0x3000, 0x3000, 120);
     }
 }
 
 bool Platform::init(int) {
+    HostWindow& win = hostWindow();
     setMainThread(true);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "Aviso: Falha ao inicializar SDL completo: %s. Tentando apenas video e eventos...\n",
@@ -128,11 +129,11 @@ bool Platform::init(int) {
     removeStaleTemporaries(getRmsDir(nullptr));
     removeStaleTemporaries(getStorageDir());
 
-    const int winW = s_savedWinW >= 240 ? s_savedWinW : 960;
-    const int winH = s_savedWinH >= 320 ? s_savedWinH : 720;
-    s_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!s_window) {
+    const int winW = settings().savedWinW >= 240 ? settings().savedWinW : 960;
+    const int winH = settings().savedWinH >= 320 ? settings().savedWinH : 720;
+    win.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!win.window) {
         fprintf(stderr, "Erro ao criar janela: %s\n", SDL_GetError());
         shutdown();
         return false;
@@ -144,8 +145,8 @@ bool Platform::init(int) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
-    s_renderer = createRenderer();
-    if (!s_renderer) {
+    win.renderer = createRenderer();
+    if (!win.renderer) {
         fprintf(stderr, "Erro ao criar renderizador: %s\n", SDL_GetError());
         shutdown();
         return false;
@@ -153,27 +154,27 @@ bool Platform::init(int) {
 
     g_screenWidth = wantedScreenWidth();
     g_screenHeight = 320;
-    s_screenTexture = createScreenTexture(g_screenWidth);
-    if (!s_screenTexture) {
+    win.screenTexture = createScreenTexture(g_screenWidth);
+    if (!win.screenTexture) {
         fprintf(stderr, "Erro ao criar textura de tela: %s\n", SDL_GetError());
         shutdown();
         return false;
     }
 
-    SDL_RaiseWindow(s_window);
+    SDL_RaiseWindow(win.window);
     setWindowIcon();
 
     const char* audio = SDL_GetCurrentAudioDriver();
     printf("[SDL] Driver de Video: %s, Audio: %s\n", SDL_GetCurrentVideoDriver(), audio ? audio : "(null)");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(s_renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
+    if (SDL_GetRendererInfo(win.renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
 
     openControllersAtStart();
 
     loadSettings();
-    if (s_isFullscreen) SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings().fullscreen) SDL_SetWindowFullscreen(win.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
-    s_frameStartCounter = SDL_GetPerformanceCounter();
+    win.frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
 
     // Every feature's init before any feature starts work of its own (a
@@ -186,24 +187,25 @@ bool Platform::init(int) {
 // ---- shutdown
 
 void Platform::shutdown() {
+    HostWindow& win = hostWindow();
     dropMainThreadTasks();
     setMainThread(false);
     shutdownHostFeatures();
     MidiSynth::shutdown();
-    for (SDL_GameController* c : s_controllers) SDL_GameControllerClose(c);
-    s_controllers.clear();
+    for (SDL_GameController* c : hostInput().controllers) SDL_GameControllerClose(c);
+    hostInput().controllers.clear();
     resetInputState();
 
     destroyHostTextures();
     releaseTtfFont();
-    s_gamepadTexturesLoaded = false;
+    hostTextures().gamepadLoaded = false;
 
-    if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
-    s_screenTexture = nullptr;
-    if (s_renderer) SDL_DestroyRenderer(s_renderer);
-    s_renderer = nullptr;
-    if (s_window) SDL_DestroyWindow(s_window);
-    s_window = nullptr;
+    if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
+    win.screenTexture = nullptr;
+    if (win.renderer) SDL_DestroyRenderer(win.renderer);
+    win.renderer = nullptr;
+    if (win.window) SDL_DestroyWindow(win.window);
+    win.window = nullptr;
     if (s_mixerOpen) Mix_CloseAudio();
     s_mixerOpen = false;
     SDL_Quit();
@@ -214,17 +216,18 @@ void Platform::cleanupRomfs() {}
 // ---- framebuffer width and aspect
 
 void applyAspectWidth(int width, VM* vm) {
+    HostWindow& win = hostWindow();
     const int old = g_screenWidth;
     g_screenWidth = width;
     g_screenHeight = 320;
-    if (width != old || !s_screenTexture) {
-        if (s_renderer) {
-            if (s_screenTexture) SDL_DestroyTexture(s_screenTexture);
-            s_screenTexture = createScreenTexture(width);
+    if (width != old || !win.screenTexture) {
+        if (win.renderer) {
+            if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
+            win.screenTexture = createScreenTexture(width);
         }
         memset(g_screenBuffer, 0, sizeof g_screenBuffer);
     }
-    VM* target = vm ? vm : s_lastVm;
+    VM* target = vm ? vm : win.lastVm;
     if (!target) return;
     // Called from the frame's unlocked phase and from input as well as from
     // Java code: the game's statics are written only under the lock.
@@ -233,16 +236,16 @@ void applyAspectWidth(int width, VM* vm) {
 }
 
 void Platform::updateViewport(VM& vm) {
-    s_lastVm = &vm;
+    hostWindow().lastVm = &vm;
     updateJavaViewportVariables(vm);
 }
 
 void Platform::setAspectMode(int mode, VM* vm) {
     if (mode < 0 || mode > 2) mode = 0;
-    s_aspectMode = mode;
+    settings().aspectMode = mode;
     saveSettings();
     const int width = wantedScreenWidth();
-    applyAspectWidth(width, vm ? vm : s_lastVm);
+    applyAspectWidth(width, vm ? vm : hostWindow().lastVm);
     if (mode == 0)
         showOsdMessage(width == 568 ? "Proporcao: Auto (16:9 Widescreen Detectado)"
                                     : "Proporcao: Auto (3:4 Retrato Detectado)");
@@ -252,37 +255,37 @@ void Platform::setAspectMode(int mode, VM* vm) {
         showOsdMessage("Proporcao: 16:9 True Widescreen (Mais Mapa)");
 }
 
-void Platform::toggleAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
-void Platform::nextAspect(VM* vm) { setAspectMode((s_aspectMode + 1) % 3, vm); }
-void Platform::prevAspect(VM* vm) { setAspectMode((s_aspectMode + 2) % 3, vm); }
-int Platform::getAspectMode() { return s_aspectMode; }
+void Platform::toggleAspect(VM* vm) { setAspectMode((settings().aspectMode + 1) % 3, vm); }
+void Platform::nextAspect(VM* vm) { setAspectMode((settings().aspectMode + 1) % 3, vm); }
+void Platform::prevAspect(VM* vm) { setAspectMode((settings().aspectMode + 2) % 3, vm); }
+int Platform::getAspectMode() { return settings().aspectMode; }
 
 // ---- bezel, frame rate, fullscreen
 
 void Platform::toggleBezel() {
-    s_bezelMode = (s_bezelMode + 1) % 3;
+    settings().bezelMode = (settings().bezelMode + 1) % 3;
     saveSettings();
-    if (s_renderer) loadBezelAndFontTextures();
+    if (hostWindow().renderer) loadBezelAndFontTextures();
     static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
                                          "Moldura: Preto Classico"};
-    showOsdMessage(kNames[s_bezelMode]);
+    showOsdMessage(kNames[settings().bezelMode]);
 }
 
 void Platform::toggleFps() {
-    s_targetFps = s_targetFps == 15 ? 30 : 15;
+    settings().targetFps = settings().targetFps == 15 ? 30 : 15;
     saveSettings();
-    showOsdMessage(s_targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
-                                     : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
+    showOsdMessage(settings().targetFps == 15 ? "Taxa de Quadros: 15 FPS (Padrao Original J2ME)"
+                                              : "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
 }
 
-int Platform::getTargetFps() { return s_targetFps; }
+int Platform::getTargetFps() { return settings().targetFps; }
 
 void Platform::toggleFullscreen() {
-    if (!s_window) return;
-    s_isFullscreen = !s_isFullscreen;
-    SDL_SetWindowFullscreen(s_window, s_isFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!hostWindow().window) return;
+    settings().fullscreen = !settings().fullscreen;
+    SDL_SetWindowFullscreen(hostWindow().window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     saveSettings();
-    showOsdMessage(s_isFullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
+    showOsdMessage(settings().fullscreen ? "Tela Cheia: Ativada" : "Tela Cheia: Modo Janela");
 }
 
 // ---- rumble, OSD, quit
@@ -296,7 +299,7 @@ void Platform::rumble(float intensity, int durationMs) {
         low = Uint16(int(intensity * 65535));
         high = Uint16(int(intensity * 32767));
     }
-    for (SDL_GameController* c : s_controllers) SDL_GameControllerRumble(c, low, high, Uint32(durationMs));
+    for (SDL_GameController* c : hostInput().controllers) SDL_GameControllerRumble(c, low, high, Uint32(durationMs));
 }
 
 void Platform::showOsdMessage(const std::string& text) {
@@ -304,12 +307,12 @@ void Platform::showOsdMessage(const std::string& text) {
         runOnMainThread(nullptr, [text] { showOsdMessage(text); });
         return;
     }
-    s_osdMessage = text;
-    s_osdExpireTime = hostTicks() + 2500;
+    hostWindow().osdMessage = text;
+    hostWindow().osdExpireTime = hostTicks() + 2500;
     printf("[OSD] %s\n", text.c_str());
 }
 
-void Platform::requestQuit() { s_quit = true; }
-bool Platform::shouldQuit() { return s_quit; }
+void Platform::requestQuit() { hostWindow().quit = true; }
+bool Platform::shouldQuit() { return hostWindow().quit; }
 
 }  // namespace zr

@@ -23,7 +23,7 @@ protected:
         resetInputState();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Platform::setLanguage("en");
-        s_osdMessage.clear();  // the welcome line would be drawn over the game
+        hostWindow().osdMessage.clear();  // the welcome line would be drawn over the game
     }
 
     // One input phase of the main loop, run as the loop runs it: without
@@ -83,13 +83,13 @@ using CheatDialog = DialogFixture;
 }  // namespace
 
 TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
-    Cheats::drawModal(s_renderer, 960, 720);
+    Cheats::drawModal(hostWindow().renderer, 960, 720);
     EXPECT_TRUE(Cheats::getHitboxes().empty());  // closed: nothing drawn or recorded
 
     Cheats::openModal(&vm);
     // Landscape at scale 1: panel 590 x 416 at (185, 152), rows 44 high
     // every 50 from y 210, inset 16.
-    Cheats::drawModal(s_renderer, 960, 720);
+    Cheats::drawModal(hostWindow().renderer, 960, 720);
     expectBoxes({
         {725, 152, 48, 52, 20},
         {201, 210, 558, 44, 0}, {201, 260, 558, 44, 1}, {201, 310, 558, 44, 2}, {201, 360, 558, 44, 3},
@@ -98,7 +98,7 @@ TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
     });
 
     // Portrait below the minimum scale: 0.85, panel 558 wide at (21, 128).
-    Cheats::drawModal(s_renderer, 600, 800);
+    Cheats::drawModal(hostWindow().renderer, 600, 800);
     expectBoxes({
         {534, 128, 44, 49, 20},
         {38, 181, 524, 44, 0}, {38, 230, 524, 44, 1}, {38, 279, 524, 44, 2}, {38, 328, 524, 44, 3},
@@ -108,7 +108,7 @@ TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
 
     // Portrait at scale 840/720: sizes are whole products (header 54 x 7/6
     // = 63, not a pixel less), panel 781 x 544 at (29, 224).
-    Cheats::drawModal(s_renderer, 840, 1400);
+    Cheats::drawModal(hostWindow().renderer, 840, 1400);
     expectBoxes({
         {748, 224, 60, 67, 20},
         {52, 298, 735, 60, 0}, {52, 365, 735, 60, 1}, {52, 432, 735, 60, 2}, {52, 499, 735, 60, 3},
@@ -118,7 +118,7 @@ TEST_F(CheatDialog, LayoutAndClickRectanglesFollowTheOutputSize) {
 
     // A short portrait output: the panel's top (and its close button) stays
     // on screen rather than keeping the 40-pixel margin below it.
-    Cheats::drawModal(s_renderer, 330, 400);
+    Cheats::drawModal(hostWindow().renderer, 330, 400);
     ASSERT_FALSE(Cheats::getHitboxes().empty());
     const CheatHitbox& close = Cheats::getHitboxes().front();
     EXPECT_EQ(close.type, 20);
@@ -130,7 +130,7 @@ TEST_F(CheatDialog, ClicksHitButtonsBeforeRows) {
     Object* p = makePlayer(10, 100, 1, 1);
     field(p, "b:B").i = 3;
     Cheats::openModal(&vm);
-    Cheats::drawModal(s_renderer, 960, 720);
+    Cheats::drawModal(hostWindow().renderer, 960, 720);
 
     Cheats::handleClick(480, 420, &vm);  // "<", inside row 4 as well
     EXPECT_EQ(Cheats::getSelectedItem(), 4);
@@ -163,7 +163,7 @@ TEST_F(CheatDialog, ClicksHitButtonsBeforeRows) {
     EXPECT_EQ(stat("u", "f:I").i, 100000);
 
     Cheats::openModal(&vm);
-    Cheats::drawModal(s_renderer, 960, 720);
+    Cheats::drawModal(hostWindow().renderer, 960, 720);
     Cheats::handleClick(300, 470, &vm);  // row 5
     EXPECT_FALSE(Cheats::isModalActive());
 }

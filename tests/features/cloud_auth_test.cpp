@@ -36,7 +36,8 @@ protected:
         waitForWorkers();
     }
     std::string expectedPollBody() const {
-        return "client_id=" + urlEncode(s_cloudClientId) + "&client_secret=" + urlEncode(s_cloudClientSecret) +
+        return "client_id=" + urlEncode(settings().cloudClientId) +
+               "&client_secret=" + urlEncode(settings().cloudClientSecret) +
                "&device_code=dev%2Fcode%2B1&grant_type=urn:ietf:params:oauth:grant-type:device_code";
     }
 };
@@ -79,12 +80,12 @@ TEST_F(CloudAuthTest, PendingAndSlowDownThenApprovedConnectsAndKeepsTheTokens) {
     EXPECT_EQ(CloudSave::getState(), kCloudConnected);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Conectado ao Google Drive com sucesso!");
     EXPECT_TRUE(CloudSave::isLoggedIn());
-    EXPECT_FALSE(s_loginActive);
+    EXPECT_FALSE(cloudSession().loginActive);
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        EXPECT_EQ(s_pendingOsd, "Google Drive conectado!");
-        EXPECT_GE(s_tokenExpiryEpoch, int64_t(before) + 3599);
-        EXPECT_LE(s_tokenExpiryEpoch, int64_t(time(nullptr)) + 3599);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        EXPECT_EQ(cloudSession().pendingOsd, "Google Drive conectado!");
+        EXPECT_GE(cloudSession().tokenExpiryEpoch, int64_t(before) + 3599);
+        EXPECT_LE(cloudSession().tokenExpiryEpoch, int64_t(time(nullptr)) + 3599);
     }
     // The backup query followed the login.
     EXPECT_FALSE(requestsTo("/drive/v3/files?orderBy=").empty());
@@ -108,9 +109,9 @@ TEST_F(CloudAuthTest, AnAnswerWithoutARefreshTokenKeepsPolling) {
     login();
     EXPECT_EQ(requestsTo("/oauth/token").size(), 3u);
     EXPECT_EQ(CloudSave::getState(), kCloudConnected);
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    EXPECT_EQ(s_accessToken, "acc-new");
-    EXPECT_EQ(s_refreshToken, "ref-new");
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    EXPECT_EQ(cloudSession().accessToken, "acc-new");
+    EXPECT_EQ(cloudSession().refreshToken, "ref-new");
 }
 
 TEST_F(CloudAuthTest, FailuresEndInTheirStates) {
@@ -142,13 +143,13 @@ TEST_F(CloudAuthTest, FailuresEndInTheirStates) {
         EXPECT_EQ(CloudSave::getState(), c.state);
         EXPECT_EQ(CloudSave::getStatusMessage(), c.status);
         EXPECT_EQ(requestsTo("/oauth/token").size() - pollsBefore, c.polls);
-        EXPECT_FALSE(s_loginActive);
+        EXPECT_FALSE(cloudSession().loginActive);
         EXPECT_FALSE(CloudSave::isLoggedIn());
     }
 }
 
 TEST_F(CloudAuthTest, NoServerIsStatusZero) {
-    s_cloudOauthUrl = "http://127.0.0.1:1";
+    settings().cloudOauthUrl = "http://127.0.0.1:1";
     login();
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Erro ao conectar com Google Cloud (0)");
@@ -161,7 +162,7 @@ TEST_F(CloudAuthTest, PlainHttpEndpointsOnlyTowardsThisMachine) {
     const std::string hidden = "http://127.0.0.1:1@" + server.base().substr(7) + "/oauth";  // names the server as user part
     for (const std::string& url : {std::string("http://192.0.2.1/oauth"), hidden}) {
         SCOPED_TRACE(url);
-        s_cloudOauthUrl = url;
+        settings().cloudOauthUrl = url;
         testing::internal::CaptureStdout();
         login();
         const std::string out = testing::internal::GetCapturedStdout();
@@ -208,13 +209,13 @@ TEST_F(CloudAuthTest, ALoginCancelledAndRestartedIsNotContinuedByTheOldWorker) {
 }
 
 TEST_F(CloudAuthTest, WithoutAClientRegistrationNothingIsSent) {
-    s_cloudClientSecret.clear();
+    settings().cloudClientSecret.clear();
     routes.add("/oauth/device/code", {{200, kDeviceAnswer}});
     login();
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_NE(CloudSave::getStatusMessage().find("client_id"), std::string::npos);
-    EXPECT_FALSE(s_loginActive);
+    EXPECT_FALSE(cloudSession().loginActive);
 }
 
 // A system out of threads: the job is dropped (its captures released), the
@@ -230,7 +231,7 @@ TEST_F(CloudAuthTest, AWorkerThatCannotStartIsAFailureNotACrash) {
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Nao foi possivel iniciar a tarefa em segundo plano.");
     EXPECT_EQ(cloudWorkersRunning(), 0);
-    EXPECT_FALSE(s_loginActive);
+    EXPECT_FALSE(cloudSession().loginActive);
     EXPECT_EQ(server.requestCount(), 0u);
 
     setWorkerCreationFails(false);
@@ -277,18 +278,18 @@ TEST_F(CloudAuthTest, SecondStartWhileRunningIsIgnored) {
 TEST_F(CloudAuthTest, RefreshHappensOnlyInTheLastMinute) {
     routes.add("/oauth/token", {{200, R"({"access_token": "acc-2", "expires_in": 100})"}});
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken = "ref 1";
-        s_accessToken = "acc-1";
-        s_tokenExpiryEpoch = int64_t(time(nullptr)) + 70;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken = "ref 1";
+        cloudSession().accessToken = "acc-1";
+        cloudSession().tokenExpiryEpoch = int64_t(time(nullptr)) + 70;
     }
     EXPECT_TRUE(ensureValidAccessToken());
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(currentAccessToken(), "acc-1");
 
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_tokenExpiryEpoch = int64_t(time(nullptr)) + 59;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().tokenExpiryEpoch = int64_t(time(nullptr)) + 59;
     }
     EXPECT_TRUE(ensureValidAccessToken());
     auto reqs = requestsTo("/oauth/token");
@@ -304,10 +305,10 @@ TEST_F(CloudAuthTest, RefreshHappensOnlyInTheLastMinute) {
 TEST_F(CloudAuthTest, RefusedRefreshKeepsTheTokens) {
     routes.add("/oauth/token", {{400, R"({"error": "invalid_grant"})"}, {200, R"({"expires_in": 100})"}});
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken = "ref-1";
-        s_accessToken = "old";
-        s_tokenExpiryEpoch = 5;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken = "ref-1";
+        cloudSession().accessToken = "old";
+        cloudSession().tokenExpiryEpoch = 5;
     }
     EXPECT_FALSE(ensureValidAccessToken());
     EXPECT_FALSE(ensureValidAccessToken());  // 200 without an access token
@@ -323,10 +324,10 @@ TEST_F(CloudAuthTest, RefusedRefreshKeepsTheTokens) {
 
 TEST_F(CloudAuthTest, TokenFileHasTheFiveLineFormatAndReadsBack) {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken = "1//r\"x";
-        s_accessToken = "ya29.a\\b";
-        s_tokenExpiryEpoch = 1709251200;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken = "1//r\"x";
+        cloudSession().accessToken = "ya29.a\\b";
+        cloudSession().tokenExpiryEpoch = 1709251200;
         saveTokensToFile();
     }
     const fs::path path = storageDir() / "cloud_auth.json";
@@ -343,9 +344,9 @@ TEST_F(CloudAuthTest, TokenFileHasTheFiveLineFormatAndReadsBack) {
     // Any JSON with the keys is accepted; escapes are not decoded.
     test::writeText(path, R"({"expires_at": "42", "access_token": "a", "refresh_token": "r"})");
     loadTokensFromFile();
-    EXPECT_EQ(s_refreshToken, "r");
-    EXPECT_EQ(s_accessToken, "a");
-    EXPECT_EQ(s_tokenExpiryEpoch, 42);
+    EXPECT_EQ(cloudSession().refreshToken, "r");
+    EXPECT_EQ(cloudSession().accessToken, "a");
+    EXPECT_EQ(cloudSession().tokenExpiryEpoch, 42);
 }
 
 TEST_F(CloudAuthTest, AnUnwritableTokenFileOnlyLosesPersistence) {
@@ -390,23 +391,23 @@ TEST_F(CloudAuthTest, StartUpWithoutATokenFileIsDisconnected) {
 TEST_F(CloudAuthTest, LogoutForgetsEverythingAndDeletesTheFile) {
     loggedIn();
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
         saveTokensToFile();
-        s_appFolderId = "folder";
-        s_cloudBackup = CloudBackupInfo{true, "f1", "2024-03-01 00:00", "Linux | Slot 1"};
+        cloudSession().appFolderId = "folder";
+        cloudSession().backup = CloudBackupInfo{true, "f1", "2024-03-01 00:00", "Linux | Slot 1"};
     }
     CloudSave::logout();
     EXPECT_FALSE(fs::exists(storageDir() / "cloud_auth.json"));
     EXPECT_FALSE(CloudSave::isLoggedIn());
     EXPECT_EQ(CloudSave::getState(), kCloudDisconnected);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Conta desconectada.");
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    EXPECT_EQ(s_accessToken, "");
-    EXPECT_EQ(s_tokenExpiryEpoch, 0);
-    EXPECT_EQ(s_appFolderId, "");
-    EXPECT_FALSE(s_cloudBackup.exists);
-    EXPECT_EQ(s_cloudBackup.fileId, "");
-    EXPECT_EQ(s_cloudBackup.description, "");
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    EXPECT_EQ(cloudSession().accessToken, "");
+    EXPECT_EQ(cloudSession().tokenExpiryEpoch, 0);
+    EXPECT_EQ(cloudSession().appFolderId, "");
+    EXPECT_FALSE(cloudSession().backup.exists);
+    EXPECT_EQ(cloudSession().backup.fileId, "");
+    EXPECT_EQ(cloudSession().backup.description, "");
     EXPECT_EQ(server.requestCount(), 0u);  // the grant is not revoked
 }
 

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         tzset();
-        s_currentLanguage = "en";
+        settings().language = "en";
         fs::create_directories(rmsDir());
     }
     void TearDown() override {
@@ -204,10 +204,10 @@ TEST_F(CloudBackupTest, CreateSendsTheMultipartBodyByteForByte) {
     CloudBackupInfo info = CloudSave::getCloudBackupInfo();
     EXPECT_TRUE(info.exists);
     EXPECT_EQ(info.fileId, "file-9");
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    EXPECT_EQ(s_statusMsgId, 15);
-    EXPECT_EQ(s_statusMessage, "");
-    EXPECT_EQ(s_pendingOsdRow, 34);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    EXPECT_EQ(cloudSession().statusMsgId, 15);
+    EXPECT_EQ(cloudSession().statusMessage, "");
+    EXPECT_EQ(cloudSession().pendingOsdRow, 34);
 }
 
 TEST_F(CloudBackupTest, OverwriteSendsThePackageThenTheDescription) {
@@ -216,9 +216,9 @@ TEST_F(CloudBackupTest, OverwriteSendsThePackageThenTheDescription) {
     put("sktAudioVolume.rms", rmsImage({"\x05"}));
     loggedIn();
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_appFolderId = "fold-1";
-        s_cloudBackup = CloudBackupInfo{true, "file 9", "", ""};
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().appFolderId = "fold-1";
+        cloudSession().backup = CloudBackupInfo{true, "file 9", "", ""};
     }
     routes.add("/upload/drive/v3/files/", {{200, R"({"id": "file 9"})"}});
     routes.add("/drive/v3/files/", {{200, "{}"}});
@@ -253,11 +253,11 @@ TEST_F(CloudBackupTest, UploadFailuresEndInStateNine) {
     EXPECT_EQ(CloudSave::getState(), kCloudFailed);
     EXPECT_EQ(CloudSave::getStatusMessage(), "Falha ao enviar backup (500)");
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        EXPECT_EQ(s_pendingOsdRow, 35);
-        EXPECT_FALSE(s_cloudBackup.exists);
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        EXPECT_EQ(cloudSession().pendingOsdRow, 35);
+        EXPECT_FALSE(cloudSession().backup.exists);
         // An expired token that cannot be refreshed.
-        s_tokenExpiryEpoch = 0;
+        cloudSession().tokenExpiryEpoch = 0;
     }
     routes.add("/oauth/token", {{401, "{}"}});
     upload();
@@ -287,9 +287,9 @@ protected:
     void restoreFrom(const std::string& package, int status = 200, VM* vm = nullptr) {
         loggedIn();
         {
-            std::lock_guard<std::mutex> lock(s_cloudMutex);
-            s_cloudBackup = CloudBackupInfo{true, "file-9", "", ""};
-            s_state = kCloudConfirmRestore;
+            std::lock_guard<std::mutex> lock(cloudSession().mutex);
+            cloudSession().backup = CloudBackupInfo{true, "file-9", "", ""};
+            cloudSession().state = kCloudConfirmRestore;
         }
         routes.add("/drive/v3/files/file-9?alt=media", {{status, package}});
         CloudSave::confirmRestore(vm);
@@ -324,10 +324,10 @@ TEST_F(CloudRestoreTest, WritesPlainNamesAndSkipsHostileOnes) {
         EXPECT_EQ(e.path().extension(), ".rms") << e.path();  // no temporary files left
 
     EXPECT_EQ(CloudSave::getState(), kCloudSucceeded);
-    EXPECT_TRUE(s_pendingVmReload);
-    std::lock_guard<std::mutex> lock(s_cloudMutex);
-    EXPECT_EQ(s_statusMsgId, 17);
-    EXPECT_EQ(s_pendingOsdRow, 36);
+    EXPECT_TRUE(cloudSession().pendingVmReload);
+    std::lock_guard<std::mutex> lock(cloudSession().mutex);
+    EXPECT_EQ(cloudSession().statusMsgId, 17);
+    EXPECT_EQ(cloudSession().pendingOsdRow, 36);
 }
 
 // The game keeps its save store open with a change it has not written; the
@@ -353,7 +353,7 @@ TEST_F(CloudRestoreTest, AStoreTheGameKeepsOpenDoesNotUndoTheRestore) {
     game.call("com/pqm/io/XFile", "save:(Ljava/lang/String;Ljava/lang/String;)V", {text("XF48409"), text("next")});
     EXPECT_EQ(flushOpenRecordStores(game.vm), 0);
     EXPECT_EQ(test::readText(rmsDir() / "XF48409.rms"), rmsImage({"next"}));
-    s_activeVm = nullptr;
+    cloudSession().activeVm = nullptr;
 }
 
 // Packages shaped to make a scan that starts again for every entry
@@ -403,11 +403,11 @@ TEST_F(CloudRestoreTest, NothingUsableIsAFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_pendingVmReload = false;
+        cloudSession().pendingVmReload = false;
         restoreFrom(c.body, c.status);
         EXPECT_EQ(CloudSave::getState(), kCloudFailed);
         EXPECT_EQ(CloudSave::getStatusMessage(), c.message);
-        EXPECT_FALSE(s_pendingVmReload);
+        EXPECT_FALSE(cloudSession().pendingVmReload);
     }
     EXPECT_TRUE(fs::is_empty(rmsDir()));
 }
@@ -434,9 +434,9 @@ TEST_F(CloudRestoreTest, RequestAndCancel) {
     CloudSave::requestRestore();
     EXPECT_EQ(CloudSave::getState(), kCloudConnected);
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        EXPECT_EQ(s_statusMsgId, 6);
-        s_cloudBackup.exists = true;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        EXPECT_EQ(cloudSession().statusMsgId, 6);
+        cloudSession().backup.exists = true;
     }
     CloudSave::requestRestore();
     EXPECT_EQ(CloudSave::getState(), kCloudConfirmRestore);
@@ -477,7 +477,7 @@ TEST_F(CloudBackupTest, SummaryReadsClassesAndLevels) {
         EXPECT_EQ(getLocalSavesSummary(rmsDir().string()), c.expected);
     }
     // Labels stay; row 31 and the class names follow the language.
-    s_currentLanguage = "es";
+    settings().language = "es";
     fs::remove_all(rmsDir());
     put("XF48409.rms", rmsImage({slotRecord(2, 8)}));
     EXPECT_EQ(getLocalSavesSummary(rmsDir().string()), "Slot 1: P\xC3\xAD" "caro Nv.8");

@@ -26,16 +26,16 @@ const char kDeviceAnswer[] = R"({"device_code": "d", "user_code": "CODE-1", "exp
 class CloudDialogTest : public CloudTest {
 protected:
     void setState(int state) {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_state = state;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().state = state;
     }
     int statusRow() {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        return s_statusMsgId;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        return cloudSession().statusMsgId;
     }
     void withBackup() {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_cloudBackup = CloudBackupInfo{true, "file-9", "2024-03-01 00:00", "Linux | Slot 1"};
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().backup = CloudBackupInfo{true, "file-9", "2024-03-01 00:00", "Linux | Slot 1"};
     }
     void TearDown() override {
         CloudSave::closeModal();
@@ -60,10 +60,10 @@ TEST_F(CloudDialogTest, OpeningAfterAFinishedOperationShowsTheRestingPage) {
             withBackup();  // no query on open
         }
         {
-            std::lock_guard<std::mutex> lock(s_cloudMutex);
-            s_state = c.before;
-            s_statusMessage = "Falha ao enviar backup (500)";
-            s_statusMsgId = 15;
+            std::lock_guard<std::mutex> lock(cloudSession().mutex);
+            cloudSession().state = c.before;
+            cloudSession().statusMessage = "Falha ao enviar backup (500)";
+            cloudSession().statusMsgId = 15;
         }
         CloudSave::openModal(nullptr);
         EXPECT_TRUE(CloudSave::isModalActive());
@@ -103,8 +103,8 @@ TEST_F(CloudDialogTest, KeysOnTheConnectedPage) {
     }
     // '2' without a backup: row 6 on the status line, same page.
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_cloudBackup = CloudBackupInfo{};
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().backup = CloudBackupInfo{};
     }
     CloudSave::handleInput(50, nullptr);
     EXPECT_EQ(CloudSave::getState(), kCloudConnected);
@@ -156,38 +156,38 @@ TEST_F(CloudDialogTest, ConfirmStartsTheLoginAndClosingStopsIt) {
     };
     CloudSave::openModal(nullptr);
     CloudSave::handleInput(53, nullptr);
-    EXPECT_TRUE(s_loginActive || CloudSave::getState() != kCloudDisconnected);
+    EXPECT_TRUE(cloudSession().loginActive || CloudSave::getState() != kCloudDisconnected);
     waitForWorkers();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(CloudSave::isModalActive());
-    EXPECT_FALSE(s_loginActive);
+    EXPECT_FALSE(cloudSession().loginActive);
     EXPECT_EQ(CloudSave::getState(), kCloudDisconnected);
     EXPECT_EQ(requestsTo("/oauth/token").size(), 0u);
 }
 
 TEST_F(CloudDialogTest, UpdateShowsWorkerMessagesOnTheMainThread) {
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_pendingOsd = "Google Drive conectado!";
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().pendingOsd = "Google Drive conectado!";
     }
-    s_osdMessage.clear();
+    hostWindow().osdMessage.clear();
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "Google Drive conectado!");
-    s_osdMessage.clear();
+    EXPECT_EQ(hostWindow().osdMessage, "Google Drive conectado!");
+    hostWindow().osdMessage.clear();
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "");  // once
+    EXPECT_EQ(hostWindow().osdMessage, "");  // once
     // Rows are translated when shown, in the language of that moment.
     {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_pendingOsdRow = 34;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().pendingOsdRow = 34;
     }
-    s_currentLanguage = "it";
+    settings().language = "it";
     CloudSave::update(nullptr);
-    EXPECT_EQ(s_osdMessage, "Backup su cloud completato con successo!");
+    EXPECT_EQ(hostWindow().osdMessage, "Backup su cloud completato con successo!");
     // Without a VM the reset waits for one.
-    s_pendingVmReload = true;
+    cloudSession().pendingVmReload = true;
     CloudSave::update(nullptr);
-    EXPECT_TRUE(s_pendingVmReload);
+    EXPECT_TRUE(cloudSession().pendingVmReload);
 }
 
 // ---- drawing and clicks
@@ -210,7 +210,7 @@ protected:
     uint32_t pixel(int x, int y) const {
         return static_cast<const uint32_t*>(surface->pixels)[size_t(y) * size_t(surface->pitch / 4) + size_t(x)] & 0xFFFFFF;
     }
-    const HitRect& rect(CloudButton b) const { return s_cloudButtons[int(b)]; }
+    const HitRect& rect(CloudButton b) const { return cloudSession().buttons[int(b)]; }
     void click(CloudButton b) {
         const HitRect& r = rect(b);
         ASSERT_TRUE(r.shown);
@@ -270,7 +270,7 @@ TEST_F(CloudDrawTest, EachPageShowsItsButtonsInsideTheWindow) {
         }
         CloudSave::closeModal();
         draw(100, 100);
-        for (const HitRect& r : s_cloudButtons) EXPECT_FALSE(r.shown);  // closed: nothing to hit
+        for (const HitRect& r : cloudSession().buttons) EXPECT_FALSE(r.shown);  // closed: nothing to hit
     }
 }
 
@@ -328,22 +328,22 @@ TEST_F(CloudDrawTest, TextStaysInsideItsBoxes) {
     s_dialogTextLog = &texts;
     int checked = 0;
     for (const char* language : {"pt", "en", "it", "es"}) {
-        s_currentLanguage = language;
+        settings().language = language;
         for (const Page& page : pages) {
             resetCloudState();
             if (page.loggedIn) loggedIn();
             {
-                std::lock_guard<std::mutex> lock(s_cloudMutex);
-                s_cloudBackup = CloudBackupInfo{true, "file-9", "2024-03-01 00:00",
+                std::lock_guard<std::mutex> lock(cloudSession().mutex);
+                cloudSession().backup = CloudBackupInfo{true, "file-9", "2024-03-01 00:00",
                                                 "Linux | Slot 1: Berserker Lv.42, Slot 2: Knight Lv.37, Rarer Lv.12"};
-                s_deviceCode.userCode = "WDJB-MJHT";
-                s_deviceCode.verificationUrl = "https://www.google.com/device";
+                cloudSession().deviceCode.userCode = "WDJB-MJHT";
+                cloudSession().deviceCode.verificationUrl = "https://www.google.com/device";
             }
             CloudSave::openModal(nullptr);
             setState(page.state);
             {
-                std::lock_guard<std::mutex> lock(s_cloudMutex);
-                s_statusMessage = page.status;
+                std::lock_guard<std::mutex> lock(cloudSession().mutex);
+                cloudSession().statusMessage = page.status;
             }
             for (auto [w, h] : sizes) {
                 SCOPED_TRACE(std::string(language) + " " + page.name + " at " + std::to_string(w) + "x" +

@@ -95,19 +95,19 @@ protected:
 
     void SetUp() override {
         resetCloudState();
-        s_cloudClientId = "client id/1";
-        s_cloudClientSecret = "s&cret";
-        s_cloudOauthUrl = server.base() + "/oauth";
-        s_cloudDriveUrl = server.base();
-        s_cloudVerificationUrl = "https://verify.example/device";
+        settings().cloudClientId = "client id/1";
+        settings().cloudClientSecret = "s&cret";
+        settings().cloudOauthUrl = server.base() + "/oauth";
+        settings().cloudDriveUrl = server.base();
+        settings().cloudVerificationUrl = "https://verify.example/device";
         s_recordedSleeps.clear();
         s_onSleep = nullptr;
-        s_cloudPollSleep = recordSleep;
+        setCloudPollSleep(recordSleep);
         fs::create_directories(storageDir());
     }
 
     void TearDown() override {
-        s_loginActive = false;
+        cloudSession().loginActive = false;
         waitForWorkers();
         s_onSleep = nullptr;
         resetCloudState();
@@ -115,31 +115,31 @@ protected:
     }
 
     static void resetCloudState() {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken.clear();
-        s_accessToken.clear();
-        s_tokenExpiryEpoch = 0;
-        s_state = kCloudDisconnected;
-        s_statusMessage.clear();
-        s_statusMsgId = -1;
-        s_deviceCode = DeviceCodeInfo{};
-        s_appFolderId.clear();
-        s_cloudBackup = CloudBackupInfo{};
-        s_pendingOsd.clear();
-        s_pendingOsdRow = -1;
-        s_loginActive = false;
-        s_pendingVmReload = false;
-        s_modalActive = false;
-        s_activeVm = nullptr;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken.clear();
+        cloudSession().accessToken.clear();
+        cloudSession().tokenExpiryEpoch = 0;
+        cloudSession().state = kCloudDisconnected;
+        cloudSession().statusMessage.clear();
+        cloudSession().statusMsgId = -1;
+        cloudSession().deviceCode = DeviceCodeInfo{};
+        cloudSession().appFolderId.clear();
+        cloudSession().backup = CloudBackupInfo{};
+        cloudSession().pendingOsd.clear();
+        cloudSession().pendingOsdRow = -1;
+        cloudSession().loginActive = false;
+        cloudSession().pendingVmReload = false;
+        cloudSession().modalActive = false;
+        cloudSession().activeVm = nullptr;
     }
 
     // Logged in with an access token good for an hour.
     static void loggedIn(const std::string& access = "acc-1") {
-        std::lock_guard<std::mutex> lock(s_cloudMutex);
-        s_refreshToken = "ref-1";
-        s_accessToken = access;
-        s_tokenExpiryEpoch = int64_t(time(nullptr)) + 3600;
-        s_state = kCloudConnected;
+        std::lock_guard<std::mutex> lock(cloudSession().mutex);
+        cloudSession().refreshToken = "ref-1";
+        cloudSession().accessToken = access;
+        cloudSession().tokenExpiryEpoch = int64_t(time(nullptr)) + 3600;
+        cloudSession().state = kCloudConnected;
     }
 
     // Waits (without a time limit that could fail a slow machine short of

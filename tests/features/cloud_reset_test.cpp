@@ -20,13 +20,13 @@ protected:
     void SetUp() override {
         for (const char* name : {"Trace", "com/pqm/io/XFile", "ak", "bd", "b", "g", "u", "ck", "bg"})
             vm.initClass(vm.mustClass(name));
-        s_modalActive = true;
-        s_activeVm = nullptr;
+        cloudSession().modalActive = true;
+        cloudSession().activeVm = nullptr;
     }
     void TearDown() override {
-        s_modalActive = false;
-        s_pendingVmReload = false;
-        s_activeVm = nullptr;
+        cloudSession().modalActive = false;
+        cloudSession().pendingVmReload = false;
+        cloudSession().activeVm = nullptr;
     }
 
     Value& stat(const std::string& cls, const std::string& key) {
@@ -69,10 +69,10 @@ TEST_F(CloudResetTest, OutsideAMatchGoesBackToTheTitle) {
     stat("ck", "a:Lck;").ref = menu;
     stat("ck", "lastZ:I").i = 7;
 
-    s_pendingVmReload = true;
+    cloudSession().pendingVmReload = true;
     CloudSave::update(&vm);  // the way the main loop runs it
 
-    EXPECT_FALSE(s_pendingVmReload);
+    EXPECT_FALSE(cloudSession().pendingVmReload);
     // c, the menu's a(false), bg.a(), bg.a()Lbg;, ak.b(1), ak.a()
     EXPECT_EQ(trace(), 0x167823);
     EXPECT_EQ(stat("ck", "lastZ:I").i, 0);
@@ -115,7 +115,7 @@ TEST_F(CloudResetTest, InAMatchRestartsIt) {
         stat("u", "a:Lu;").ref = c.world ? make("u") : nullptr;
         stat("u", "c:B").i = c.phaseBefore;
         stat("u", "lastArg:I").i = 0;
-        s_modalActive = true;
+        cloudSession().modalActive = true;
 
         resetGameAfterRestore(vm);
         EXPECT_EQ(trace(), c.trace);

@@ -28,7 +28,7 @@ struct PromptReset {
     PromptReset() { setUpdaterStateForTest(kUpdateIdle, {}, false); }
     ~PromptReset() {
         setUpdaterStateForTest(kUpdateIdle, {}, false);
-        s_quit = false;
+        hostWindow().quit = false;
     }
 };
 
@@ -65,11 +65,11 @@ TEST(UpdatePromptKeys, EachStateTakesTheKeysItShould) {
     };
     for (const Case& c : cases) {
         setUpdaterStateForTest(c.state, undigestedRelease(), true);
-        s_quit = false;
+        hostWindow().quit = false;
         Updater::handleInput(c.code);
         EXPECT_EQ(Updater::isPromptActive(), c.promptAfter) << c.state << " / " << c.code;
         EXPECT_EQ(Updater::getState(), c.stateAfter) << c.state << " / " << c.code;
-        EXPECT_EQ(s_quit, c.quit) << c.state << " / " << c.code;
+        EXPECT_EQ(hostWindow().quit, c.quit) << c.state << " / " << c.code;
     }
 
     // A closed prompt takes nothing.
@@ -98,9 +98,9 @@ protected:
 
     std::vector<uint32_t> frame() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(s_renderer, &w, &h);
+        SDL_GetRendererOutputSize(hostWindow().renderer, &w, &h);
         std::vector<uint32_t> px(size_t(w) * h);
-        EXPECT_EQ(SDL_RenderReadPixels(s_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+        EXPECT_EQ(SDL_RenderReadPixels(hostWindow().renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
         return px;
     }
 
@@ -160,7 +160,7 @@ TEST_F(UpdateDialogTest, ClicksPerState) {
     };
     for (const Case& c : cases) {
         const UpdateDialogRects r = draw(c.state);
-        s_quit = false;
+        hostWindow().quit = false;
         int x = 0, y = 0;
         switch (c.where) {
         case Confirm: x = r.confirm.x + r.confirm.w / 2, y = r.confirm.y + r.confirm.h / 2; break;
@@ -172,7 +172,7 @@ TEST_F(UpdateDialogTest, ClicksPerState) {
         Updater::handleClick(x, y);
         EXPECT_EQ(Updater::isPromptActive(), c.promptAfter) << c.state << " at " << c.where;
         EXPECT_EQ(Updater::getState(), c.stateAfter) << c.state << " at " << c.where;
-        EXPECT_EQ(s_quit, c.quit) << c.state << " at " << c.where;
+        EXPECT_EQ(hostWindow().quit, c.quit) << c.state << " at " << c.where;
     }
     // Dismissing forgets the rectangles.
     draw(kUpdateAvailable);
@@ -206,9 +206,9 @@ TEST_F(UpdateDialogTest, DrawsOverTheGameOnlyWhileOpen) {
 
 TEST_F(UpdateDialogTest, ProgressBarFollowsTheDownload) {
     auto cyan = [&](float fraction) {
-        s_downloadProgress = fraction;
-        s_downloadedBytes = uint64_t(fraction * 8 * 1048576);
-        s_totalBytes = 8 * 1048576;
+        updaterSession().downloadProgress = fraction;
+        updaterSession().downloadedBytes = uint64_t(fraction * 8 * 1048576);
+        updaterSession().totalBytes = 8 * 1048576;
         draw(kUpdateDownloading);
         int n = 0;
         for (uint32_t p : frame())
@@ -221,9 +221,9 @@ TEST_F(UpdateDialogTest, ProgressBarFollowsTheDownload) {
     EXPECT_EQ(none, 0);
     EXPECT_GT(quarter, 0);
     EXPECT_NEAR(double(threeQuarters) / double(quarter), 3.0, 0.1);
-    s_downloadProgress = 0;
-    s_downloadedBytes = 0;
-    s_totalBytes = 0;
+    updaterSession().downloadProgress = 0;
+    updaterSession().downloadedBytes = 0;
+    updaterSession().totalBytes = 0;
 }
 
 // Through the event loop: keys reach the prompt before anything else, and
@@ -259,7 +259,7 @@ TEST_F(UpdatePromptRoutingTest, EscapeDismissesAndReturnConfirms) {
     EXPECT_TRUE(Platform::pollEvents(tvm.vm));
     EXPECT_EQ(Updater::getState(), kUpdateFailed);  // confirm reached startDownload
     Platform::present();                            // the worker-side message is shown on the next frame
-    EXPECT_EQ(s_osdMessage, "Release sem digest SHA-256; atualizacao recusada.");
+    EXPECT_EQ(hostWindow().osdMessage, "Release sem digest SHA-256; atualizacao recusada.");
 }
 
 TEST_F(UpdatePromptRoutingTest, F9WhileCheckingShowsTheCheckIsRunning) {
@@ -272,11 +272,11 @@ TEST_F(UpdatePromptRoutingTest, F9WhileCheckingShowsTheCheckIsRunning) {
     key(SDLK_F9);
     EXPECT_TRUE(Platform::pollEvents(tvm.vm));
     EXPECT_EQ(Updater::getState(), kUpdateChecking);
-    EXPECT_EQ(s_osdMessage, "Verificando atualizacoes no GitHub...");
+    EXPECT_EQ(hostWindow().osdMessage, "Verificando atualizacoes no GitHub...");
 
     key(SDLK_F9);
     EXPECT_TRUE(Platform::pollEvents(tvm.vm));
-    EXPECT_EQ(s_osdMessage, "Verificacao de atualizacao ja em andamento...");
+    EXPECT_EQ(hostWindow().osdMessage, "Verificacao de atualizacao ja em andamento...");
 
     server.release();
     int state = kUpdateChecking;
@@ -287,5 +287,5 @@ TEST_F(UpdatePromptRoutingTest, F9WhileCheckingShowsTheCheckIsRunning) {
     EXPECT_EQ(state, kUpdateUpToDate);
     EXPECT_EQ(server.requests("/repos/o/r/releases/latest"), 1);
     Platform::present();
-    EXPECT_EQ(s_osdMessage, "Jogo atualizado (v0.2.18).\nNenhuma versao nova encontrada.");
+    EXPECT_EQ(hostWindow().osdMessage, "Jogo atualizado (v0.2.18).\nNenhuma versao nova encontrada.");
 }

@@ -210,7 +210,7 @@ TEST_F(UpdaterTest, CheckOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUpdaterStateForTest(kUpdateIdle, {}, false);
-        s_osdMessage.clear();
+        hostWindow().osdMessage.clear();
         server.route(kReleasePath, c.answer);
         EXPECT_EQ(check(true), c.state);
         EXPECT_EQ(Updater::getStatusMessage(), c.status);
@@ -283,7 +283,7 @@ TEST_F(UpdaterTest, EmptyHostMakesNoCheck) {
     Updater::checkAsync(true);
     EXPECT_EQ(Updater::getState(), kUpdateIdle);
     EXPECT_EQ(osd(), "Verificacao de atualizacao desativada.");
-    s_osdMessage.clear();
+    hostWindow().osdMessage.clear();
     Platform::checkForUpdates();  // the options screen's entry: a manual check
     EXPECT_EQ(osd(), "Verificacao de atualizacao desativada.");
     EXPECT_EQ(server.requests(kReleasePath), 0);

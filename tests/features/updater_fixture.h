@@ -133,17 +133,18 @@ protected:
         registerHostFeatures();  // Platform::checkForUpdates reaches the updater through its row
         Updater::init();
         setUpdaterStateForTest(kUpdateIdle, {}, false);
-        s_osdMessage.clear();
-        s_quit = false;
+        hostWindow().osdMessage.clear();
+        hostWindow().quit = false;
     }
 
     ~UpdaterTest() override {
         waitWhileBusy();
-        for (int i = 0; i < 2000 && s_activeWorkers > 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && updaterSession().activeWorkers > 0; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         setUpdaterStateForTest(kUpdateIdle, {}, false);
         Updater::shutdown();
-        s_osdMessage.clear();
-        s_quit = false;
+        hostWindow().osdMessage.clear();
+        hostWindow().quit = false;
     }
 
     fs::path target() const { return root.path / "Game.AppImage"; }
@@ -164,7 +165,7 @@ protected:
     // What the player would see on screen after the worker's messages.
     static std::string osd() {
         Updater::postPendingMessages();
-        return s_osdMessage;
+        return hostWindow().osdMessage;
     }
 
     int check(bool manual) {

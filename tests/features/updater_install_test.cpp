@@ -45,7 +45,7 @@ protected:
     void offerRelease(const std::string& digest, long long size) {
         server.route(kReleasePath, {200, releaseJson("v0.3.0", {{kWanted, downloadUrl("/dl"), size, digest}})});
         ASSERT_EQ(check(false), kUpdateAvailable);
-        s_osdMessage.clear();
+        hostWindow().osdMessage.clear();
     }
 
     std::string goodDigest() const { return "sha256:" + sha256Hex(program); }
@@ -162,7 +162,7 @@ TEST_F(UpdaterInstallTest, ConfirmOnlyActsWhenAReleaseIsOffered) {
         EXPECT_EQ(Updater::getState(), state);
     }
     EXPECT_EQ(server.requests("/dl"), 0);
-    EXPECT_FALSE(s_quit);
+    EXPECT_FALSE(hostWindow().quit);
 }
 
 TEST_F(UpdaterInstallTest, ApplyUpdateInstallsAVerifiedLocalFile) {
@@ -251,8 +251,8 @@ TEST_F(UpdaterInstallTest, RestartWritesTheOpenSavesFirst) {
     const fs::path save = root.path / "data" / "ember_saga" / "rms" / "XF48409.rms";
     EXPECT_FALSE(fs::exists(save));  // only in memory so far
     {
-        std::lock_guard<std::mutex> lock(s_updaterMutex);
-        s_updateState = kUpdateInstalled;
+        std::lock_guard<std::mutex> lock(updaterSession().mutex);
+        updaterSession().state = kUpdateInstalled;
     }
     fflush(nullptr);
     const pid_t child = fork();

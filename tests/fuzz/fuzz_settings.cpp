@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     zr::resetSettingsToDefaults();
     zr::loadSettings();
-    const int bezel = zr::s_bezelMode, fps = zr::s_targetFps, aspect = zr::s_aspectMode;
-    const std::string language = zr::s_currentLanguage;
+    const int bezel = zr::settings().bezelMode, fps = zr::settings().targetFps, aspect = zr::settings().aspectMode;
+    const std::string language = zr::settings().language;
     zr::saveSettings();
     zr::resetSettingsToDefaults();
     zr::loadSettings();
-    if (zr::s_bezelMode != bezel || zr::s_targetFps != fps || zr::s_aspectMode != aspect ||
-        zr::s_currentLanguage != language)
+    if (zr::settings().bezelMode != bezel || zr::settings().targetFps != fps || zr::settings().aspectMode != aspect ||
+        zr::settings().language != language)
         abort();
     return 0;
 }

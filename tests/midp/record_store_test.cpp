@@ -543,8 +543,8 @@ TEST_F(RecordStoreTest, AFailedWriteLeavesTheOldFileWhole) {
 
     EXPECT_EQ(got, "javax.microedition.rms.RecordStoreException: cannot write record store XF48411: File too large");
     EXPECT_EQ(readText(fileOf("XF48411.rms")), old);
-    EXPECT_EQ(s_osdMessage, translation(38));  // and the player sees it
-    s_osdMessage.clear();
+    EXPECT_EQ(hostWindow().osdMessage, translation(38));  // and the player sees it
+    hostWindow().osdMessage.clear();
     EXPECT_EQ(listing(), std::vector<std::string>{"XF48411.rms"});
     EXPECT_TRUE(rs->isOpen);
     EXPECT_TRUE(rs->dirty);

@@ -145,10 +145,10 @@ TEST_F(OptionsScreen, SelectOnHostRowsRunsHostOperationsAndStaysOpen) {
 
     for (int row : {8, 9}) {
         select(row);
-        s_osdMessage.clear();
+        hostWindow().osdMessage.clear();
         EXPECT_EQ(key(0, 32), 1) << row;
         // The feature answered: a message, or its own dialog.
-        EXPECT_TRUE(!s_osdMessage.empty() || activeDialog() != nullptr) << row;
+        EXPECT_TRUE(!hostWindow().osdMessage.empty() || activeDialog() != nullptr) << row;
     }
 
     select(10);

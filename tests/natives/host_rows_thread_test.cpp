@@ -61,7 +61,7 @@ TEST_F(HostRowsFromAGameThread, WaitForTheMainThreadsNextFrame) {
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
     EXPECT_EQ(Platform::getTargetFps(), 30);
     EXPECT_EQ(Platform::getAspectMode(), 1);
-    EXPECT_EQ(s_osdMessage, "Proporcao: 3:4 Original (Molduras Ashen Vale)");  // the last one asked
+    EXPECT_EQ(hostWindow().osdMessage, "Proporcao: 3:4 Original (Molduras Ashen Vale)");  // the last one asked
 }
 
 TEST_F(HostRowsFromAGameThread, FramesRunWhileTheGameThreadPresses) {

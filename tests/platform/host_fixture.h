@@ -64,10 +64,10 @@ protected:
     ~HostTest() override {
         Platform::shutdown();
         resetSettingsToDefaults();
-        s_quit = false;
-        s_lastVm = nullptr;
-        s_osdMessage.clear();
-        s_osdExpireTime = 0;
+        hostWindow().quit = false;
+        hostWindow().lastVm = nullptr;
+        hostWindow().osdMessage.clear();
+        hostWindow().osdExpireTime = 0;
         g_screenWidth = 240;
         setHostClock(nullptr);
         setKeyboardStateSource(nullptr);
@@ -91,7 +91,8 @@ protected:
     uint32_t pixel(int x, int y) {
         uint32_t p = 0;
         const SDL_Rect r{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(s_renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0) << SDL_GetError();
+        EXPECT_EQ(SDL_RenderReadPixels(hostWindow().renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0)
+            << SDL_GetError();
         return p;
     }
 

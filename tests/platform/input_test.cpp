@@ -258,20 +258,20 @@ TEST_F(InputTest, AltEnterTogglesFullscreenInsteadOfFiring) {
     keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
     keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
     frame();
-    EXPECT_TRUE(s_isFullscreen);
-    EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
+    EXPECT_TRUE(settings().fullscreen);
+    EXPECT_EQ(hostWindow().osdMessage, "Tela Cheia: Ativada");
     // Only the release of 53 goes through, as for any key going up.
     EXPECT_EQ(take(), (std::vector<Key>{Rl(53)}));
     keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_RALT);
     frame();
-    EXPECT_FALSE(s_isFullscreen);
+    EXPECT_FALSE(settings().fullscreen);
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(InputTest, FunctionKeysRunHostCommands) {
     keyDown(SDLK_F5, SDL_SCANCODE_F5);
     frame();
-    EXPECT_EQ(s_bezelMode, 0);
+    EXPECT_EQ(settings().bezelMode, 0);
     keyDown(SDLK_F6, SDL_SCANCODE_F6);
     frame();
     EXPECT_EQ(Platform::getTargetFps(), 30);
@@ -286,14 +286,14 @@ TEST_F(InputTest, FunctionKeysRunHostCommands) {
     EXPECT_EQ(Platform::getAspectMode(), 2);
     keyDown(SDLK_F5, SDL_SCANCODE_F5, true);  // held: no second toggle
     frame();
-    EXPECT_EQ(s_bezelMode, 0);
+    EXPECT_EQ(settings().bezelMode, 0);
     // F2's press belongs to the language switch; its release is the soft key's.
     keyDown(SDLK_F2, SDL_SCANCODE_F2);
     keyUp(SDLK_F2, SDL_SCANCODE_F2);
     frame();
     EXPECT_EQ(take(), (std::vector<Key>{Rl(-7)}));
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 }
 
 TEST_F(InputTest, ControllerButtonsAndCombinations) {
@@ -362,7 +362,7 @@ TEST_F(InputTest, ControllerButtonsAndCombinations) {
         frame();
         EXPECT_EQ(take(), c.keys) << c.name;
         EXPECT_EQ(Platform::getAspectMode(), c.aspect) << c.name;
-        EXPECT_EQ(s_bezelMode, c.bezel) << c.name;
+        EXPECT_EQ(settings().bezelMode, c.bezel) << c.name;
         EXPECT_EQ(Platform::getTargetFps(), c.fps) << c.name;
     }
 }
@@ -393,7 +393,8 @@ public:
     }
     // The host's own handle (the controller must have been opened).
     static SDL_Joystick* joystick() {
-        return s_controllers.empty() ? nullptr : SDL_GameControllerGetJoystick(s_controllers.front());
+        const std::vector<SDL_GameController*>& controllers = hostInput().controllers;
+        return controllers.empty() ? nullptr : SDL_GameControllerGetJoystick(controllers.front());
     }
     static void set(SDL_GameControllerButton b, bool down) {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0), 0) << SDL_GetError();
@@ -410,17 +411,17 @@ TEST_F(InputTest, ControllerHotPlug) {
     testing::internal::CaptureStdout();
     VirtualPad pad;
     frame();
-    ASSERT_EQ(s_controllers.size(), 1u);
+    ASSERT_EQ(hostInput().controllers.size(), 1u);
     // Announced again (as SDL does at start-up for pads already open): still one.
     SDL_Event again{};
     again.type = SDL_CONTROLLERDEVICEADDED;
     again.cdevice.which = 0;
     push(again);
     frame();
-    EXPECT_EQ(s_controllers.size(), 1u);
+    EXPECT_EQ(hostInput().controllers.size(), 1u);
     pad.detach();
     frame();
-    EXPECT_TRUE(s_controllers.empty());
+    EXPECT_TRUE(hostInput().controllers.empty());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[Gamepad] Controle conectado: Virtual Pad (slot 0)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Gamepad] Controle desconectado: Virtual Pad\n"), std::string::npos) << out;
@@ -434,7 +435,7 @@ TEST_F(InputTest, ControllersPresentAtStartAreOpenedOnce) {
     start();
     frame();  // SDL's own "added" event for the pad
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(s_controllers.size(), 1u);
+    EXPECT_EQ(hostInput().controllers.size(), 1u);
     EXPECT_NE(out.find("[Gamepad] Controle detectado na inicializacao: Virtual Pad\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("[Gamepad] Controle conectado"), std::string::npos) << out;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -514,20 +515,20 @@ TEST_F(InputTest, MouseLeftButtonFires) {
 
 TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     // Disabled: a touch where key 5 would be does nothing.
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     const TouchButtonDef k5 = overlayButton(53), k1 = overlayButton(49), k3 = overlayButton(51);
-    s_touchOverlayEnabled = false;
+    hostInput().touchOverlayEnabled = false;
     finger(SDL_FINGERDOWN, 1, k5.x, k5.y);
     finger(SDL_FINGERUP, 1, k5.x, k5.y);
     frame();
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_TRUE(hostInput().activeFingers.empty());
 
     const TouchButtonDef toggle = overlayButton(-999);
     finger(SDL_FINGERDOWN, 2, toggle.x, toggle.y);
     finger(SDL_FINGERUP, 2, toggle.x, toggle.y);
     frame();
-    ASSERT_TRUE(s_touchOverlayEnabled);
+    ASSERT_TRUE(hostInput().touchOverlayEnabled);
 
     // Key 1, slide to key 3, slide off everything, lift.
     int w = 0, h = 0;
@@ -549,14 +550,14 @@ TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     const int r = l.dpadRadius;
     finger(SDL_FINGERDOWN, 4, l.dpadX, l.dpadY - r / 2);
     frame(2000);
-    EXPECT_EQ(s_touchHeldDirection, -1);
+    EXPECT_EQ(hostInput().touchHeldDirection, -1);
     finger(SDL_FINGERMOTION, 4, l.dpadX + r / 2, l.dpadY);
     frame(2030);
     frame(2200);  // held 170 ms: one repeat
     finger(SDL_FINGERUP, 4, l.dpadX + r / 2, l.dpadY);
     frame(2230);
     EXPECT_EQ(take(), (std::vector<Key>{P(-1), P(-4), P(-4), Rl(-4)}));
-    EXPECT_EQ(s_touchHeldDirection, 0);
+    EXPECT_EQ(hostInput().touchHeldDirection, 0);
 
     // '#' acts once on touch; lifting sends nothing more.
     const TouchButtonDef next = overlayButton(35);
@@ -569,8 +570,8 @@ TEST_F(InputTest, TouchOverlayToggleSlideAndDpad) {
     finger(SDL_FINGERDOWN, 6, l.dpadX - r / 2, l.dpadY);
     finger(SDL_FINGERDOWN, 7, toggle.x, toggle.y);
     frame(4000);
-    EXPECT_FALSE(s_touchOverlayEnabled);
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_FALSE(hostInput().touchOverlayEnabled);
+    EXPECT_TRUE(hostInput().activeFingers.empty());
     EXPECT_EQ(take(), (std::vector<Key>{P(-3), Rl(-3)}));
 }
 
@@ -613,17 +614,17 @@ TEST_F(InputTest, QuitStopsPollingAndLeavesTheRestQueued) {
 }
 
 TEST_F(InputTest, WindowResizeSavesTheWindowedSize) {
-    SDL_SetWindowSize(s_window, 1000, 700);
+    SDL_SetWindowSize(hostWindow().window, 1000, 700);
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
     EXPECT_NE(settingsText().find("window_w=1000\nwindow_h=700\n"), std::string::npos) << settingsText();
 
     // Fullscreen changes the size but the windowed size is what is kept.
     Platform::toggleFullscreen();
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
 }
 
 // ---- dialogs: a stand-in dialog in each slot shows the routing.
@@ -727,7 +728,7 @@ TEST_F(InputTest, AnOpeningDialogReleasesTheKeysTheGameHasDown) {
 // forgotten, so its key is released then, or the game would keep it held.
 // '#' and the potion key act once on touch and have nothing to release.
 TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     const TouchButtonDef toggle = overlayButton(-999), k5 = overlayButton(53), k7 = overlayButton(55),
                          next = overlayButton(35);
     int w = 0, h = 0;
@@ -742,8 +743,8 @@ TEST_F(InputTest, TurningTheOverlayOffReleasesKeysUnderFingers) {
 
     finger(SDL_FINGERDOWN, 5, toggle.x, toggle.y);
     frame(1030);
-    EXPECT_FALSE(s_touchOverlayEnabled);
-    EXPECT_TRUE(s_activeFingers.empty());
+    EXPECT_FALSE(hostInput().touchOverlayEnabled);
+    EXPECT_TRUE(hostInput().activeFingers.empty());
     EXPECT_EQ(take(), (std::vector<Key>{Rl(-1), Rl(53), Rl(55)}));
 
     // The forgotten fingers going up later send nothing more.
@@ -763,15 +764,15 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
     {
         VirtualPad pad;
         frame();
-        EXPECT_EQ(s_controllers.size(), 1u);
+        EXPECT_EQ(hostInput().controllers.size(), 1u);
         pad.detach();
         frame();
-        EXPECT_TRUE(s_controllers.empty());
+        EXPECT_TRUE(hostInput().controllers.empty());
     }
-    SDL_SetWindowSize(s_window, 1000, 700);
+    SDL_SetWindowSize(hostWindow().window, 1000, 700);
     frame();
-    EXPECT_EQ(s_savedWinW, 1000);
-    EXPECT_EQ(s_savedWinH, 700);
+    EXPECT_EQ(settings().savedWinW, 1000);
+    EXPECT_EQ(settings().savedWinH, 700);
     // A window close is still the dialog's to drop.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -786,7 +787,7 @@ TEST_F(InputTest, HotPlugAndResizeAreHandledWhileADialogIsOpen) {
 TEST_F(InputTest, StickDirectionThresholds) {
     VirtualPad pad;
     frame();
-    ASSERT_EQ(s_controllers.size(), 1u);
+    ASSERT_EQ(hostInput().controllers.size(), 1u);
     const struct {
         Sint16 x, y;
         bool dpadUp;

@@ -72,7 +72,7 @@ TEST_F(ReloadTest, TablesInStaticsAndObjectsSwitchWithTheLanguage) {
     EXPECT_EQ(field(field(bvObj, "a:Le;").ref, "a:S").i, 2);
     EXPECT_EQ(texts(field(ckObj, "c:Le;").ref), Texts{"en skills -2"});
     EXPECT_EQ(field(ckEmpty, "c:Le;").ref, nullptr);
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 }
 
 TEST_F(ReloadTest, ByteArraysAreRefilledWhereTheyFit) {
@@ -120,7 +120,7 @@ TEST_F(ReloadTest, ShortOrMalformedTablesStopAtTheFirstEntryThatDoesNotFit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_currentLanguage = "pt";
+        settings().language = "pt";
         Object* t = table(c.before);
         Array* arr = entries(t);
         stat("cm", "a:Le;").ref = t;
@@ -254,7 +254,7 @@ TEST_F(ReloadTest, CurrentMapNameImageAndTexts) {
 
     // The same count again: the list is refilled in place; a text cut by
     // the end of the file stops the filling.
-    s_currentLanguage = "pt";
+    settings().language = "pt";
     file("m/m/07.m", mapFile("Old Town", {"One", "Two", "Three"}, 2));
     Platform::nextLanguage(&vm);
     EXPECT_EQ(stat("ah", "d:[Ljava/lang/Object;").ref, texts);
@@ -287,7 +287,7 @@ TEST_F(ReloadTest, BrokenMapWalkKeepsTheTextsButRenamesTheMap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_currentLanguage = "pt";
+        settings().language = "pt";
         field(map, "i:[B").ref = bytes("Vila");
         file("m/m/03.m", c.file);
         Platform::nextLanguage(&vm);
@@ -300,7 +300,7 @@ TEST_F(ReloadTest, BrokenMapWalkKeepsTheTextsButRenamesTheMap) {
     stat("u", "h:I").i = -1;
     file("m/m/-1.m", good);
     field(map, "i:[B").ref = bytes("Vila");
-    s_currentLanguage = "pt";
+    settings().language = "pt";
     Platform::nextLanguage(&vm);
     EXPECT_EQ(text(field(map, "i:[B").ref), "Vila");
 }
@@ -309,7 +309,7 @@ TEST_F(ReloadTest, TakesTheLockOnlyWhenNotHeld) {
     Object* t = table({"pt"});
     stat("r", "a:Le;").ref = t;
     file("t/nt.tdf", tdf({"en"}));
-    s_currentLanguage = "en";
+    settings().language = "en";
 
     // Held by this thread (the options menu's path): no second lock.
     Platform::reloadLanguage(vm);
@@ -334,12 +334,12 @@ TEST(ReloadWithoutGameTest, NothingHappensWithoutTheGameClasses) {
     TestVM tvm(fixtureDir("platform"));
     const size_t objects = tvm.vm.heap.count();
     const size_t classes = tvm.vm.classes.size();
-    s_currentLanguage = "en";
+    settings().language = "en";
     Platform::reloadLanguage(tvm.vm);
     EXPECT_EQ(tvm.vm.heap.count(), objects);
     EXPECT_EQ(tvm.vm.classes.size(), classes);
     EXPECT_TRUE(tvm.vm.isGilOwner());
-    s_currentLanguage = "pt";
+    settings().language = "pt";
 }
 
 }  // namespace

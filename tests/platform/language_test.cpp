@@ -33,7 +33,7 @@ TEST_F(LanguageTest, CodesGiveTheirColumnAndDisplayName) {
         {"es", 3, "es"},    {"fr", 0, "fr"},       {"EN", 0, "EN"},      {"", 0, ""},
     };
     for (const Case& c : cases) {
-        s_currentLanguage = c.code;
+        settings().language = c.code;
         EXPECT_EQ(getLangIndex(), c.index) << c.code;
         EXPECT_EQ(Platform::getLanguageDisplayName(), c.display) << c.code;
         EXPECT_EQ(Platform::getLanguageDisplayName(c.code), c.display) << c.code;
@@ -80,7 +80,7 @@ TEST_F(LanguageTest, LookupsFollowTheCurrentLanguage) {
         {"en", -1, ""},
     };
     for (const Case& c : rows) {
-        s_currentLanguage = c.code;
+        settings().language = c.code;
         EXPECT_STREQ(translation(c.row), c.text) << c.code << " row " << c.row;
     }
 
@@ -99,7 +99,7 @@ TEST_F(LanguageTest, LookupsFollowTheCurrentLanguage) {
         {"pt", UpdateStr::Close, "FECHAR"},
     };
     for (const UpdateCase& c : updates) {
-        s_currentLanguage = c.code;
+        settings().language = c.code;
         EXPECT_STREQ(tr(c.id), c.text) << c.code << " row " << int(c.id);
     }
 }
@@ -137,12 +137,12 @@ TEST_F(LanguageTest, NextAndPreviousToggleBetweenPortugueseAndEnglish) {
     Platform::nextLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "pt");
     EXPECT_EQ(languageLine(), "language=pt");
-    EXPECT_EQ(s_osdMessage, "Idioma: PT-BR");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: PT-BR");
 
     Platform::nextLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
     EXPECT_EQ(languageLine(), "language=en");
-    EXPECT_EQ(s_osdMessage, "Idioma: English");
+    EXPECT_EQ(hostWindow().osdMessage, "Idioma: English");
 
     Platform::prevLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "pt");
@@ -151,11 +151,11 @@ TEST_F(LanguageTest, NextAndPreviousToggleBetweenPortugueseAndEnglish) {
     EXPECT_NE(out.find("[OSD] Idioma: PT-BR\n[OSD] Idioma: English\n[OSD] Idioma: PT-BR\n"), std::string::npos) << out;
 
     // The saved choice is what the next start reads.
-    s_currentLanguage = "es";
+    settings().language = "es";
     loadSettings();
     EXPECT_EQ(Platform::getCurrentLanguage(), "pt");
 
-    s_currentLanguage = "pt_br";  // the alias counts as Portuguese
+    settings().language = "pt_br";  // the alias counts as Portuguese
     Platform::nextLanguage(nullptr);
     EXPECT_EQ(Platform::getCurrentLanguage(), "en");
 }

@@ -32,13 +32,13 @@ void expectButtons(const GamepadLayout& l, const std::vector<Btn>& want) {
 struct OverlayState {
     int width;
     bool overlay;
-    OverlayState(int w, bool on) : width(g_screenWidth), overlay(s_touchOverlayEnabled) {
+    OverlayState(int w, bool on) : width(g_screenWidth), overlay(hostInput().touchOverlayEnabled) {
         g_screenWidth = w;
-        s_touchOverlayEnabled = on;
+        hostInput().touchOverlayEnabled = on;
     }
     ~OverlayState() {
         g_screenWidth = width;
-        s_touchOverlayEnabled = overlay;
+        hostInput().touchOverlayEnabled = overlay;
     }
 };
 

@@ -38,7 +38,7 @@ TEST_F(WindowStart, SizeFollowsTheSavedSizeOrDefaults) {
         writeSettings(c.settings);
         start();
         int w = 0, h = 0;
-        SDL_GetWindowSize(s_window, &w, &h);
+        SDL_GetWindowSize(hostWindow().window, &w, &h);
         EXPECT_EQ(w, c.w) << c.settings;
         EXPECT_EQ(h, c.h) << c.settings;
         Platform::shutdown();
@@ -61,7 +61,7 @@ TEST_F(WindowStart, FramebufferWidthFollowsModeAndWindow) {
         start();
         EXPECT_EQ(g_screenWidth, c.width) << c.settings;
         int tw = 0, th = 0;
-        SDL_QueryTexture(s_screenTexture, nullptr, nullptr, &tw, &th);
+        SDL_QueryTexture(hostWindow().screenTexture, nullptr, nullptr, &tw, &th);
         EXPECT_EQ(tw, c.width);
         EXPECT_EQ(th, 320);
         Platform::shutdown();
@@ -70,14 +70,14 @@ TEST_F(WindowStart, FramebufferWidthFollowsModeAndWindow) {
 
 TEST_F(WindowStart, ShowsTheWelcomeMessageAndShutsDownCleanly) {
     start();
-    EXPECT_EQ(s_osdMessage,
+    EXPECT_EQ(hostWindow().osdMessage,
               "Ember Saga: Warden of Ashen Vale\n[F4: Nuvem | F5: Moldura | F6: FPS | F7: 16:9 | F9: Atualizar | F11: "
               "Tela Cheia]");
     Platform::shutdown();
-    EXPECT_EQ(s_window, nullptr);
-    EXPECT_EQ(s_renderer, nullptr);
-    EXPECT_EQ(s_screenTexture, nullptr);
-    EXPECT_FALSE(s_gamepadTexturesLoaded);
+    EXPECT_EQ(hostWindow().window, nullptr);
+    EXPECT_EQ(hostWindow().renderer, nullptr);
+    EXPECT_EQ(hostWindow().screenTexture, nullptr);
+    EXPECT_FALSE(hostTextures().gamepadLoaded);
     Platform::present();  // nothing to present with: must not touch freed handles
 }
 
@@ -122,12 +122,12 @@ TEST_F(Present, AutoAspectFollowsTheWindowOnTheNextFrame) {
     start();
     ASSERT_EQ(g_screenWidth, 568);
     fillFramebuffer(0xFFFFFFFF);
-    SDL_SetWindowSize(s_window, 600, 800);
+    SDL_SetWindowSize(hostWindow().window, 600, 800);
     EXPECT_EQ(g_screenWidth, 568);  // nothing happens before the frame
     Platform::present();
     EXPECT_EQ(g_screenWidth, 240);
     int tw = 0, th = 0;
-    SDL_QueryTexture(s_screenTexture, nullptr, nullptr, &tw, &th);
+    SDL_QueryTexture(hostWindow().screenTexture, nullptr, nullptr, &tw, &th);
     EXPECT_EQ(tw, 240);
     size_t nonZero = 0;
     for (uint32_t p : g_screenBuffer) nonZero += p != 0;
@@ -139,7 +139,7 @@ TEST_F(Present, AutoAspectFollowsTheWindowOnTheNextFrame) {
     EXPECT_EQ(pixel(300, 11), 0xFF000000u);
     EXPECT_EQ(pixel(300, 12), 0xFF00FF00u);
 
-    SDL_SetWindowSize(s_window, 900, 600);
+    SDL_SetWindowSize(hostWindow().window, 900, 600);
     Platform::present();
     EXPECT_EQ(g_screenWidth, 568);
     EXPECT_EQ(g_screenBuffer[0], 0u);
@@ -148,7 +148,7 @@ TEST_F(Present, AutoAspectFollowsTheWindowOnTheNextFrame) {
 TEST_F(Present, FixedModesIgnoreTheWindowShape) {
     writeSettings("aspect_mode=2\n");
     start();
-    SDL_SetWindowSize(s_window, 600, 800);
+    SDL_SetWindowSize(hostWindow().window, 600, 800);
     Platform::present();
     EXPECT_EQ(g_screenWidth, 568);
 }
@@ -171,13 +171,13 @@ TEST_F(VideoOptions, AspectModesAnnounceAndSave) {
         Platform::setAspectMode(c.mode, nullptr);
         EXPECT_EQ(Platform::getAspectMode(), c.stored) << c.mode;
         EXPECT_EQ(g_screenWidth, c.width) << c.mode;
-        EXPECT_EQ(s_osdMessage, c.message);
+        EXPECT_EQ(hostWindow().osdMessage, c.message);
         EXPECT_NE(settingsText().find("aspect_mode=" + std::to_string(c.stored) + "\n"), std::string::npos);
     }
-    SDL_SetWindowSize(s_window, 600, 800);
+    SDL_SetWindowSize(hostWindow().window, 600, 800);
     Platform::setAspectMode(0, nullptr);
     EXPECT_EQ(g_screenWidth, 240);
-    EXPECT_EQ(s_osdMessage, "Proporcao: Auto (3:4 Retrato Detectado)");
+    EXPECT_EQ(hostWindow().osdMessage, "Proporcao: Auto (3:4 Retrato Detectado)");
 
     Platform::setAspectMode(2, nullptr);
     Platform::prevAspect(nullptr);
@@ -192,32 +192,32 @@ TEST_F(VideoOptions, BezelFpsAndFullscreenToggles) {
     const char* bezels[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura", "Moldura: Preto Classico"};
     for (int i = 0; i < 3; i++) {
         Platform::toggleBezel();
-        EXPECT_EQ(s_bezelMode, i);
-        EXPECT_EQ(s_osdMessage, bezels[i]);
+        EXPECT_EQ(settings().bezelMode, i);
+        EXPECT_EQ(hostWindow().osdMessage, bezels[i]);
         EXPECT_NE(settingsText().find("bezel_mode=" + std::to_string(i) + "\n"), std::string::npos);
     }
 
     Platform::toggleFps();
     EXPECT_EQ(Platform::getTargetFps(), 30);
-    EXPECT_EQ(s_osdMessage, "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
+    EXPECT_EQ(hostWindow().osdMessage, "Taxa de Quadros: 30 FPS (Modo Turbo / Fluido)");
     EXPECT_NE(settingsText().find("target_fps=30\n"), std::string::npos);
     Platform::toggleFps();
-    EXPECT_EQ(s_osdMessage, "Taxa de Quadros: 15 FPS (Padrao Original J2ME)");
+    EXPECT_EQ(hostWindow().osdMessage, "Taxa de Quadros: 15 FPS (Padrao Original J2ME)");
 
     Platform::toggleFullscreen();
-    EXPECT_TRUE(s_isFullscreen);
-    EXPECT_TRUE(SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_EQ(s_osdMessage, "Tela Cheia: Ativada");
+    EXPECT_TRUE(settings().fullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(hostWindow().window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(hostWindow().osdMessage, "Tela Cheia: Ativada");
     EXPECT_NE(settingsText().find("fullscreen=1\n"), std::string::npos);
     Platform::toggleFullscreen();
-    EXPECT_EQ(s_osdMessage, "Tela Cheia: Modo Janela");
+    EXPECT_EQ(hostWindow().osdMessage, "Tela Cheia: Modo Janela");
     EXPECT_NE(settingsText().find("fullscreen=0\n"), std::string::npos);
 }
 
 TEST_F(VideoOptions, SavedFullscreenIsRestoredAtStart) {
     writeSettings("fullscreen=1\n");
     start();
-    EXPECT_TRUE(SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(hostWindow().window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 using RgbaAssets = HostTest;
@@ -256,7 +256,7 @@ TEST_F(RgbaAssets, AMalformedIconStillStarts) {
     icon.resize(100);
     writeUiAsset("app_icon", icon);
     start();
-    EXPECT_NE(s_window, nullptr);
+    EXPECT_NE(hostWindow().window, nullptr);
 }
 
 // Every picture the build draws is there and well formed, with the sizes
@@ -345,7 +345,7 @@ TEST_F(Osd, FadesOutOverTheLastHalfSecond) {
     fillFramebuffer(0xFFFFFFFF);
     g_fakeNow = 10000;
     Platform::showOsdMessage("Teste");
-    ASSERT_EQ(s_osdExpireTime, 12500u);
+    ASSERT_EQ(hostWindow().osdExpireTime, 12500u);
 
     // 960 x 720, u = 1: box 149 x 58 at (405, 32); (407, 34) is panel only.
     const OsdLayout l = layoutOsd("Teste", 960, 720, 22, 36);
@@ -399,7 +399,7 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
     EXPECT_EQ(pixel(45, 468), 0xFF000000u);
 
     // On, nothing held: keys at 155, the toggle at 150, the D-pad at 155.
-    s_touchOverlayEnabled = true;
+    hostInput().touchOverlayEnabled = true;
     Platform::present();
     EXPECT_NEAR(red(855, 468), 155, 2);
     EXPECT_NEAR(red(822, 468), 155, 2);  // key 5's left edge
@@ -410,8 +410,8 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
 
     // A finger on key 5 and on the D-pad's up: the key at full strength
     // under its red glow, the D-pad at 230 with the blue arrow above centre.
-    s_activeFingers = {{1, 53}, {2, -1}};
-    s_touchHeldDirection = -1;
+    hostInput().activeFingers = {{1, 53}, {2, -1}};
+    hostInput().touchHeldDirection = -1;
     Platform::present();
     EXPECT_EQ(red(855, 468), 255);
     EXPECT_NEAR(green(855, 468), 35, 2);  // white under red at 220
@@ -423,11 +423,11 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
     EXPECT_NEAR(red(105, 510), 230, 2);  // nothing below centre
 
     // Right: the arrow moves right of the centre.
-    s_touchHeldDirection = -4;
+    hostInput().touchHeldDirection = -4;
     Platform::present();
     EXPECT_EQ(blue(147, 468), 255);
     EXPECT_EQ(red(147, 468), 0);
     EXPECT_NEAR(red(105, 426), 230, 2);
-    s_activeFingers.clear();
-    s_touchHeldDirection = 0;
+    hostInput().activeFingers.clear();
+    hostInput().touchHeldDirection = 0;
 }

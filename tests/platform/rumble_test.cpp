@@ -59,13 +59,13 @@ TEST_F(RumbleTest, RumbleStrengths) {
     EXPECT_EQ(s_rumbles, (std::vector<std::pair<int, int>>{{0x3000, 0x3000}}));
     SDL_JoystickDetachVirtual(atStart);
     frame();
-    ASSERT_TRUE(s_controllers.empty());
+    ASSERT_TRUE(hostInput().controllers.empty());
 
     s_rumbles.clear();
     const int plugged = attachRumblePad();
     ASSERT_GE(plugged, 0) << SDL_GetError();
     frame();
-    ASSERT_EQ(s_controllers.size(), 1u);
+    ASSERT_EQ(hostInput().controllers.size(), 1u);
     const struct {
         float intensity;
         int low, high;

@@ -66,7 +66,7 @@ protected:
     void SetUp() override { resetSettingsToDefaults(); }
     void TearDown() override {
         resetSettingsToDefaults();
-        s_window = nullptr;
+        hostWindow().window = nullptr;
     }
     void load(const std::string& text) {
         writeText(file, text);
@@ -103,30 +103,30 @@ TEST_F(SettingsTest, ReaderAcceptsOnlyValidValuesPerKey) {
         SCOPED_TRACE(c.text);
         resetSettingsToDefaults();
         load(c.text);
-        EXPECT_EQ(s_currentLanguage, c.lang);
-        EXPECT_EQ(s_bezelMode, c.bezel);
-        EXPECT_EQ(s_targetFps, c.fps);
-        EXPECT_EQ(s_aspectMode, c.aspect);
-        EXPECT_EQ(s_isFullscreen, c.fullscreen);
-        EXPECT_EQ(s_savedWinW, c.w);
-        EXPECT_EQ(s_savedWinH, c.h);
+        EXPECT_EQ(settings().language, c.lang);
+        EXPECT_EQ(settings().bezelMode, c.bezel);
+        EXPECT_EQ(settings().targetFps, c.fps);
+        EXPECT_EQ(settings().aspectMode, c.aspect);
+        EXPECT_EQ(settings().fullscreen, c.fullscreen);
+        EXPECT_EQ(settings().savedWinW, c.w);
+        EXPECT_EQ(settings().savedWinH, c.h);
     }
 }
 
 TEST_F(SettingsTest, MissingFileKeepsDefaults) {
-    s_bezelMode = 1;
+    settings().bezelMode = 1;
     loadSettings();
-    EXPECT_EQ(s_bezelMode, 1);
-    EXPECT_EQ(s_currentLanguage, "pt");
+    EXPECT_EQ(settings().bezelMode, 1);
+    EXPECT_EQ(settings().language, "pt");
 }
 
 TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
-    s_bezelMode = 0;
-    s_targetFps = 30;
-    s_aspectMode = 1;
-    s_currentLanguage = "es";
-    s_savedWinW = 1024;
-    s_savedWinH = 768;
+    settings().bezelMode = 0;
+    settings().targetFps = 30;
+    settings().aspectMode = 1;
+    settings().language = "es";
+    settings().savedWinW = 1024;
+    settings().savedWinH = 768;
     saveSettings();
     EXPECT_EQ(readText(file),
               "[Video]\nbezel_mode=0\ntarget_fps=30\naspect_mode=1\nfullscreen=0\nwindow_w=1024\nwindow_h=768\n"
@@ -134,11 +134,11 @@ TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     resetSettingsToDefaults();
     loadSettings();
-    EXPECT_EQ(s_bezelMode, 0);
-    EXPECT_EQ(s_targetFps, 30);
-    EXPECT_EQ(s_aspectMode, 1);
-    EXPECT_EQ(s_currentLanguage, "es");
-    EXPECT_EQ(s_savedWinW, 1024);
+    EXPECT_EQ(settings().bezelMode, 0);
+    EXPECT_EQ(settings().targetFps, 30);
+    EXPECT_EQ(settings().aspectMode, 1);
+    EXPECT_EQ(settings().language, "es");
+    EXPECT_EQ(settings().savedWinW, 1024);
 }
 
 TEST_F(SettingsTest, WindowSizeLinesOmittedWithoutASize) {
@@ -151,24 +151,24 @@ TEST_F(SettingsTest, FullscreenSavesTheRememberedWindowedSize) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* w = SDL_CreateWindow("t", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr) << SDL_GetError();
-    s_window = w;
+    hostWindow().window = w;
 
-    s_savedWinW = 800;
-    s_savedWinH = 600;
-    s_isFullscreen = true;
+    settings().savedWinW = 800;
+    settings().savedWinH = 600;
+    settings().fullscreen = true;
     saveSettings();
     EXPECT_NE(readText(file).find("fullscreen=1\nwindow_w=800\nwindow_h=600\n"), std::string::npos);
 
-    s_savedWinW = s_savedWinH = 0;
+    settings().savedWinW = settings().savedWinH = 0;
     saveSettings();
     EXPECT_EQ(readText(file).find("window_w"), std::string::npos);
 
     // Windowed: the window's own size is what counts.
-    s_isFullscreen = false;
+    settings().fullscreen = false;
     saveSettings();
     EXPECT_NE(readText(file).find("fullscreen=0\nwindow_w=1280\nwindow_h=720\n"), std::string::npos);
 
-    s_window = nullptr;
+    hostWindow().window = nullptr;
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -177,9 +177,9 @@ TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
     // Untouched cloud settings leave the file as before (checked above);
     // configured ones are written, read back whole, and the file that now
     // holds the client secret is the owner's alone.
-    s_cloudClientId = "123-abc.apps.example.com";
-    s_cloudClientSecret = "GOCSPX-secret value";
-    s_cloudOauthUrl = "http://127.0.0.1:9/oauth";
+    settings().cloudClientId = "123-abc.apps.example.com";
+    settings().cloudClientSecret = "GOCSPX-secret value";
+    settings().cloudOauthUrl = "http://127.0.0.1:9/oauth";
     saveSettings();
     const std::string text = readText(file);
     EXPECT_NE(text.find("[Cloud]\nclient_id=123-abc.apps.example.com\nclient_secret=GOCSPX-secret value\n"
@@ -192,25 +192,25 @@ TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     resetSettingsToDefaults();
-    EXPECT_EQ(s_cloudClientId, "");
-    EXPECT_EQ(s_cloudOauthUrl, "https://oauth2.googleapis.com");
+    EXPECT_EQ(settings().cloudClientId, "");
+    EXPECT_EQ(settings().cloudOauthUrl, "https://oauth2.googleapis.com");
     loadSettings();
-    EXPECT_EQ(s_cloudClientId, "123-abc.apps.example.com");
-    EXPECT_EQ(s_cloudClientSecret, "GOCSPX-secret value");
-    EXPECT_EQ(s_cloudOauthUrl, "http://127.0.0.1:9/oauth");
-    EXPECT_EQ(s_cloudDriveUrl, "https://www.googleapis.com");
+    EXPECT_EQ(settings().cloudClientId, "123-abc.apps.example.com");
+    EXPECT_EQ(settings().cloudClientSecret, "GOCSPX-secret value");
+    EXPECT_EQ(settings().cloudOauthUrl, "http://127.0.0.1:9/oauth");
+    EXPECT_EQ(settings().cloudDriveUrl, "https://www.googleapis.com");
 
     // Empty endpoint lines keep the defaults; CRLF line ends are dropped.
     load("client_id=abc\r\noauth_url=\ndrive_url=http://127.0.0.1:1\r\n");
-    EXPECT_EQ(s_cloudClientId, "abc");
-    EXPECT_EQ(s_cloudOauthUrl, "http://127.0.0.1:9/oauth");
-    EXPECT_EQ(s_cloudDriveUrl, "http://127.0.0.1:1");
+    EXPECT_EQ(settings().cloudClientId, "abc");
+    EXPECT_EQ(settings().cloudOauthUrl, "http://127.0.0.1:9/oauth");
+    EXPECT_EQ(settings().cloudDriveUrl, "http://127.0.0.1:1");
 }
 
 // Whatever sits where the temporary file goes, the settings file comes out
 // as a new file of the owner's alone, and nothing outside it is touched.
 TEST_F(SettingsTest, LeftoverTemporaryFileNeitherLeaksNorRedirects) {
-    s_cloudClientSecret = "GOCSPX-secret";
+    settings().cloudClientSecret = "GOCSPX-secret";
     const fs::path tmpFile = file.string() + ".tmp";
     const fs::path elsewhere = tmp.path / "elsewhere.txt";
     struct Case {
@@ -247,17 +247,17 @@ TEST_F(SettingsTest, LeftoverTemporaryFileNeitherLeaksNorRedirects) {
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryLeavesTheOldFile) {
-    s_bezelMode = 1;
+    settings().bezelMode = 1;
     saveSettings();
     std::string before = readText(file);
     // A directory where the temporary file would go makes the save fail.
     fs::create_directory(file.string() + ".tmp");
-    s_bezelMode = 0;
-    s_osdMessage.clear();
+    settings().bezelMode = 0;
+    hostWindow().osdMessage.clear();
     saveSettings();
     EXPECT_EQ(readText(file), before);
-    EXPECT_EQ(s_osdMessage, translation(39));  // the player is told
-    s_osdMessage.clear();
+    EXPECT_EQ(hostWindow().osdMessage, translation(39));  // the player is told
+    hostWindow().osdMessage.clear();
 }
 
 class AssetTest : public ::testing::Test {
@@ -298,17 +298,17 @@ TEST_F(AssetTest, LanguageRedirection) {
     writeText("lang/en/t/com.tdf", "english");
     writeText("lang/pt_br/itm/i.dat", "portugues");
 
-    s_currentLanguage = "en";
+    settings().language = "en";
     EXPECT_EQ(asText(Platform::readAsset("/t/com.tdf")), "english");
     // The prefix is stripped for the language test only.
     EXPECT_EQ(asText(Platform::readAsset("assets/t/com.tdf")), "english");
     EXPECT_EQ(asText(Platform::readAsset("reference/extracted/t/com.tdf")), "english");
 
-    s_currentLanguage = "es";  // no Spanish file: the plain search
+    settings().language = "es";  // no Spanish file: the plain search
     EXPECT_EQ(asText(Platform::readAsset("/t/com.tdf")), "plain");
     EXPECT_EQ(asText(Platform::readAsset("assets/t/com.tdf")), "assets-plain");
 
-    s_currentLanguage = "pt";
+    settings().language = "pt";
     EXPECT_EQ(asText(Platform::readAsset("itm/i.dat")), "portugues");
 }
 
@@ -318,7 +318,7 @@ TEST_F(AssetTest, ZeroLengthFilesAreAbsent) {
     // A zero-length language file falls back to the plain one.
     writeText("lang/en/m/m/map", "");
     writeText("m/m/map", "plain map");
-    s_currentLanguage = "en";
+    settings().language = "en";
     EXPECT_EQ(asText(Platform::readAsset("m/m/map")), "plain map");
     // A zero-length file found first ends the search empty.
     writeText("z.bin", "");

@@ -19,8 +19,8 @@ const fs::path kFont = fs::path(ZR_ASSET_DIR) / "fonts" / "ui_font.ttf";
 class TextTest : public HostTest {
 protected:
     void clear() {
-        SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(s_renderer);
+        SDL_SetRenderDrawColor(hostWindow().renderer, 0, 0, 0, 255);
+        SDL_RenderClear(hostWindow().renderer);
     }
 
     void installFont() {
@@ -31,7 +31,7 @@ protected:
     // Pixels of `r` as 0xAARRGGBB, row by row.
     std::vector<uint32_t> region(const SDL_Rect& r) {
         std::vector<uint32_t> px(size_t(r.w) * r.h);
-        EXPECT_EQ(SDL_RenderReadPixels(s_renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4), 0);
+        EXPECT_EQ(SDL_RenderReadPixels(hostWindow().renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4), 0);
         return px;
     }
 
@@ -282,7 +282,7 @@ TEST_F(TextTest, AFontThatCannotBeBakedLeavesTheGridFont) {
 }
 
 TEST(TextWithoutRendererTest, NothingIsDrawnAndTheFontIsNotTried) {
-    ASSERT_EQ(s_renderer, nullptr);
+    ASSERT_EQ(hostWindow().renderer, nullptr);
     Platform::drawText(nullptr, "abc", 0, 0, 8, 12, 255, 0);
     Platform::drawTextColored(nullptr, "abc", 0, 0, 12, 1, 2, 3, 255);
     EXPECT_EQ(Platform::getTextWidth("abc", 12, 0), 36);

@@ -20,7 +20,7 @@ protected:
     void TearDown() override {
         g_display = nullptr;
         g_screenGraphics = nullptr;
-        s_lastVm = nullptr;
+        hostWindow().lastVm = nullptr;
         g_screenWidth = 240;
     }
 
@@ -141,7 +141,7 @@ TEST_F(BridgeTest, BeforeTheHudClassOnlyLoadedClassesAreWritten) {
               "[Viewport] bw.h:I (0 -> 320)\n"
               "[Viewport] bw.i:I (0 -> 120)\n"
               "[Viewport] bw.j:I (0 -> 160)\n");
-    EXPECT_EQ(s_lastVm, &vm);
+    EXPECT_EQ(hostWindow().lastVm, &vm);
     EXPECT_EQ(vm.classes.count("bd"), 0u);
 }
 
@@ -243,7 +243,7 @@ TEST_F(GeometryTest, LongFlagNamesAndTheScreenClip) {
 }
 
 TEST_F(GeometryTest, NoVmAtHandWritesNothing) {
-    s_lastVm = nullptr;
+    hostWindow().lastVm = nullptr;
     applyAspectWidth(568, nullptr);
     EXPECT_EQ(g_screenWidth, 568);
     EXPECT_EQ(stat("bw", "g:I").i, 0);
@@ -369,13 +369,13 @@ protected:
 };
 
 TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
-    s_aspectMode = 1;
+    settings().aspectMode = 1;
     start();
     ASSERT_EQ(g_screenWidth, 240);
     VM& vm = game.vm;
     game.cls("bw");
     Platform::updateViewport(vm);
-    EXPECT_EQ(s_lastVm, &vm);
+    EXPECT_EQ(hostWindow().lastVm, &vm);
     EXPECT_EQ(game.stat("bw", "g:I").i, 240);
 
     // The main loop's unlocked phase: the switch takes the lock itself.
@@ -386,8 +386,8 @@ TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
     EXPECT_FALSE(vm.isGilOwner());
     vm.gilLock();
     int tw = 0, th = 0;
-    ASSERT_NE(s_screenTexture, nullptr);
-    SDL_QueryTexture(s_screenTexture, nullptr, nullptr, &tw, &th);
+    ASSERT_NE(hostWindow().screenTexture, nullptr);
+    SDL_QueryTexture(hostWindow().screenTexture, nullptr, nullptr, &tw, &th);
     EXPECT_EQ(tw, 568);
     EXPECT_EQ(th, 320);
     EXPECT_EQ(g_screenBuffer[0], 0u);
@@ -396,11 +396,11 @@ TEST_F(AspectHostTest, TextureFramebufferAndGameFollowTheWidth) {
     EXPECT_EQ(game.stat("bw", "i:I").i, 284);
 
     // Same width with a texture: kept, framebuffer kept, game rewritten.
-    SDL_Texture* before = s_screenTexture;
+    SDL_Texture* before = hostWindow().screenTexture;
     fillFramebuffer(0xFF654321);
     game.stat("bw", "g:I").i = 0;
     applyAspectWidth(568, &vm);
-    EXPECT_EQ(s_screenTexture, before);
+    EXPECT_EQ(hostWindow().screenTexture, before);
     EXPECT_EQ(g_screenBuffer[100], 0xFF654321u);
     EXPECT_EQ(game.stat("bw", "g:I").i, 568);
 }
