@@ -42,7 +42,6 @@ UpdaterSession& updaterSession() {
 
 static UpdateDialogRects s_dialogRects;  // main thread only
 
-static const char* const kLocalVersion = "v0.2.18";
 
 // Preferred first; the second is the name older releases used.
 static const char* const kWantedAssetNames[] = {
@@ -131,7 +130,7 @@ void Updater::shutdown() {
     curl_global_cleanup();
 }
 
-std::string Updater::getLocalVersion() { return kLocalVersion; }
+std::string Updater::getLocalVersion() { return Platform::version(); }
 
 int Updater::getState() {
     std::lock_guard<std::mutex> lock(updaterSession().mutex);
@@ -301,8 +300,8 @@ std::string fetchRelease(const std::string& url, long* status) {
 
 void reportUpToDateLocked(bool manual) {
     updaterSession().state = kUpdateUpToDate;
-    updaterSession().status = std::string("Voce ja possui a versao mais recente (") + kLocalVersion + ").";
-    if (manual) queueOsdLocked(std::string("Jogo atualizado (") + kLocalVersion + ").\nNenhuma versao nova encontrada.");
+    updaterSession().status = std::string("Voce ja possui a versao mais recente (") + Platform::version() + ").";
+    if (manual) queueOsdLocked(std::string("Jogo atualizado (") + Platform::version() + ").\nNenhuma versao nova encontrada.");
 }
 
 void reportBadReleaseLocked(bool manual) {
@@ -345,7 +344,7 @@ void* checkThread(void* arg) {
     updaterSession().release.downloadUrl = asset->url;
     updaterSession().release.size = asset->size;
     updaterSession().release.digest = asset->digest;
-    if (!isNewerVersion(tag, kLocalVersion)) {
+    if (!isNewerVersion(tag, Platform::version())) {
         reportUpToDateLocked(job->manual);
         return nullptr;
     }

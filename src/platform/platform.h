@@ -82,6 +82,8 @@ public:
     // Whole content of a data or host file; empty when absent or empty.
     static std::vector<uint8_t> readAsset(const std::string& name);
     static void setExecutablePath(const std::string& path);
+    // "v" and the program's version ("v0.2.18").
+    static const char* version();
     // From now on the data directory `path` is read from the game's archive
     // (a .jar) of that name, checked whole first; false with the reason
     // when the file cannot be used. The texts the language switch

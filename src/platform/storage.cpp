@@ -1,7 +1,9 @@
 // Storage locations and the asset reader through which every data file of
 // the game and every host asset is read.
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,21 @@ std::string Platform::getRmsDir(VM*) { return rmsDir(); }
 namespace {
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// Where an installed host keeps its own files: "<prefix>/share/ember_saga"
+// beside "<prefix>/games/ember_saga" (the Debian package, `cmake
+// --install`, the AppImage's usr/ tree); empty when the program's own path
+// is unknown.
+const std::string& installedDataDir() {
+    static const std::string dir = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return std::string();
+        buf[n] = '\0';
+        return (std::filesystem::path(buf).parent_path().parent_path() / "share/ember_saga").string();
+    }();
+    return dir;
+}
 
 }  // namespace
 
@@ -100,6 +117,7 @@ std::vector<uint8_t> Platform::readAsset(const std::string& name) {
     // only once the usual search, which reads "/a/b" as "a/b" under the
     // working directory, has found nothing.
     if (name[0] == '/') candidates.push_back(name);
+    else if (!installedDataDir().empty()) candidates.push_back(installedDataDir() + "/" + path);
     for (const std::string& candidate : candidates)
         if (host::readFile(candidate, bytes)) break;
     return bytes;

@@ -131,7 +131,8 @@ bool Platform::init(int) {
 
     const int winW = settings().savedWinW >= 240 ? settings().savedWinW : 960;
     const int winH = settings().savedWinH >= 320 ? settings().savedWinH : 720;
-    win.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+    const std::string title = std::string(kWindowTitle) + " " + Platform::version();
+    win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!win.window) {
         fprintf(stderr, "Erro ao criar janela: %s\n", SDL_GetError());
