@@ -20,13 +20,15 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg"
 fail=0
 
 system_libs=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' tools/appimage/system_libs.txt | awk '{print $1}')
+(cd "$work" && "$image" --appimage-extract > /dev/null)
+appdir="$work/squashfs-root"
 while read -r name _ path _; do
   case "$path" in
-    "$PWD/$build/AppDir/"*) ;;
+    "$appdir/"*) ;;
     *) grep -qxF "$name" <<< "$system_libs" || { echo "unresolved outside the AppDir: $name => $path"; fail=1; } ;;
   esac
-done < <(LD_LIBRARY_PATH="$PWD/$build/AppDir/usr/lib" ldd "$build/AppDir/usr/games/ember_saga" | grep '=>')
-echo "libraries: $(ls "$build/AppDir/usr/lib" | wc -l) bundled, the rest from the system list"
+done < <(LD_LIBRARY_PATH="$appdir/usr/lib" ldd "$appdir/usr/games/ember_saga" | grep '=>')
+echo "libraries: $(ls "$appdir/usr/lib" | wc -l) bundled, the rest from the system list"
 
 # Plays for a few seconds; the log must show the frame loop and the synthesizer.
 plays() {

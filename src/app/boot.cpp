@@ -181,7 +181,7 @@ int runGame(int argc, char** argv) {
 
     boot_log("%s", kBanner);
     boot_log(" Ember Saga: The Warden of Ashen Vale — Native Recomp\n");
-    boot_log(" Máquina virtual J2ME própria em C++20 sobre SDL2\n");
+    boot_log(" Máquina virtual J2ME própria em C++20 sobre SDL2, versão %s\n", Platform::version());
     boot_log("%s", kBanner);
 
     const std::string dataDir = chooseDataDir(argc, argv);

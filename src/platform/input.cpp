@@ -20,6 +20,7 @@
 #include "midp/midp.h"
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
+#include "platform/input_script.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/viewport.h"
@@ -622,6 +623,7 @@ bool Platform::pollEvents(VM& vm) {
     runHostFeatureFrames(vm);
 
     noticeDialogOpening(vm);
+    pumpInputScript(hostTicks());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (ModalDialogHooks* dialog = activeDialog()) {

@@ -13,6 +13,7 @@
 #include "midp/framebuffer.h"
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
+#include "platform/input_script.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/ui_text.h"
@@ -182,6 +183,7 @@ bool Platform::init(int) {
     // start-up check, a query on a worker).
     initHostFeatures();
     startHostFeatures();
+    loadInputScript();
     return true;
 }
 
