@@ -21,6 +21,7 @@
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/input_script.h"
+#include "platform/screenshot.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/viewport.h"
@@ -43,6 +44,7 @@ static bool s_dialogWasOpen = false;  // as seen at the last look
 static uint32_t s_directionPressTime = 0;
 static uint32_t s_directionLastRepeatTime = 0;
 static bool s_selectButtonHeld = false;
+static bool s_shoulderUsedInCombo = false;  // BACK + RB: a screenshot
 static bool s_selectUsedInCombo = false;
 static bool s_startUsedInCombo = false;
 static bool s_ltHeld = false;
@@ -67,7 +69,7 @@ void resetInputState() {
     s_gameKeysDown.clear();
     s_dialogWasOpen = false;
     s_directionPressTime = s_directionLastRepeatTime = 0;
-    s_selectButtonHeld = s_selectUsedInCombo = s_startUsedInCombo = false;
+    s_selectButtonHeld = s_selectUsedInCombo = s_startUsedInCombo = s_shoulderUsedInCombo = false;
     s_ltHeld = s_rtHeld = false;
 }
 
@@ -292,6 +294,7 @@ static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
     case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
     case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
     case SDLK_F11: Platform::toggleFullscreen(); return true;
+    case SDLK_F12: takeScreenshot(&vm); return true;
     case SDLK_RETURN:
         if (k.keysym.mod & KMOD_ALT) {
             Platform::toggleFullscreen();
@@ -353,6 +356,13 @@ static void buttonDown(SDL_GameControllerButton b, VM& vm) {
     case SDL_CONTROLLER_BUTTON_GUIDE:
         cycleAspect(vm);
         return;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        if (s_selectButtonHeld) {
+            s_selectUsedInCombo = s_shoulderUsedInCombo = true;
+            takeScreenshot(&vm);
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -379,6 +389,13 @@ static void buttonUp(SDL_GameControllerButton b, VM& vm) {
     case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
     case SDL_CONTROLLER_BUTTON_GUIDE:
         return;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        // After BACK + RB took a screenshot the game saw no press.
+        if (s_shoulderUsedInCombo) {
+            s_shoulderUsedInCombo = false;
+            return;
+        }
+        break;
     default:
         break;
     }

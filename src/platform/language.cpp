@@ -178,6 +178,11 @@ const char* const s_translations[kTranslationRows * kLanguageCount] = {
              "Could not write the settings.",
              "Impossibile scrivere le impostazioni.",
              "No se pudieron guardar los ajustes.",
+    /* 40 */ "Captura salva: ", "Screenshot saved: ", "Screenshot salvato: ", "Captura guardada: ",
+    /* 41 */ "Nao foi possivel salvar a captura.",
+             "Could not save the screenshot.",
+             "Impossibile salvare lo screenshot.",
+             "No se pudo guardar la captura.",
 };
 
 const char* const s_updateTranslations[kUpdateTranslationRows * kLanguageCount] = {

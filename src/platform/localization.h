@@ -66,8 +66,10 @@ enum HostMessage : int {
     kMsgOsdDownloadFailed,
     kMsgSaveFailed,
     kMsgSettingsFailed,
+    kMsgScreenshotSaved,  // followed by the file's name
+    kMsgScreenshotFailed,
 };
-constexpr int kTranslationRows = kMsgSettingsFailed + 1;
+constexpr int kTranslationRows = kMsgScreenshotFailed + 1;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

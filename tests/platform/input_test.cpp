@@ -3,7 +3,9 @@
 // (tests/java/platform/KeyCanvas.java) that records every key it gets.
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "midp/midp.h"
@@ -806,4 +808,48 @@ TEST_F(InputTest, StickDirectionThresholds) {
         SDL_GameControllerUpdate();
         EXPECT_EQ(getGamepadHeldDirection(), c.want) << c.x << "," << c.y << (c.dpadUp ? " with D-pad up" : "");
     }
+}
+
+// F12 and BACK + RB write the game's frame, unscaled, into the storage
+// directory's screenshots; the game sees neither key, and the OSD names the
+// file. The pixels read back are the framebuffer's.
+TEST_F(InputTest, ScreenshotKeysWriteTheFrameAsTheGameDrewIt) {
+    for (int i = 0; i < g_screenWidth * g_screenHeight; i++)
+        g_screenBuffer[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const fs::path dir = fs::path(getenv("XDG_DATA_HOME")) / "ember_saga" / "screenshots";
+
+    keyDown(SDLK_F12, SDL_SCANCODE_F12);
+    keyUp(SDLK_F12, SDL_SCANCODE_F12);
+    frame();
+    button(SDL_CONTROLLER_BUTTON_BACK, true);
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    button(SDL_CONTROLLER_BUTTON_BACK, false);
+    frame();
+    EXPECT_TRUE(take().empty());  // no 9, no map key, no release of F12's soft key
+
+    std::vector<fs::path> shots;
+    for (const auto& e : fs::directory_iterator(dir)) shots.push_back(e.path());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 2u);
+    const std::string first = shots[0].filename().string();
+    EXPECT_EQ(first.rfind("ember_saga_", 0), 0u);
+    EXPECT_EQ(first.size(), std::string("ember_saga_YYYYMMDD_HHMMSS.png").size()) << first;
+    // The second within the same second gets a suffix; in the next one, a name of its own.
+    const std::string second = shots[1].filename().string();
+    EXPECT_TRUE(second == first.substr(0, first.size() - 4) + "_2.png" || second.size() == first.size()) << second;
+    EXPECT_EQ(hostWindow().osdMessage, "Captura salva: " + second);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgb = stbi_load(shots[0].c_str(), &w, &h, &n, 3);
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_EQ(w, g_screenWidth);
+    ASSERT_EQ(h, g_screenHeight);
+    int wrong = 0;
+    for (int i = 0; i < w * h; i++) {
+        const uint32_t p = g_screenBuffer[i];
+        wrong += rgb[3 * i] != uint8_t(p >> 16) || rgb[3 * i + 1] != uint8_t(p >> 8) || rgb[3 * i + 2] != uint8_t(p);
+    }
+    stbi_image_free(rgb);
+    EXPECT_EQ(wrong, 0);
 }
