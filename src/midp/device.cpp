@@ -2,6 +2,8 @@
 
 #include "midp/device.h"
 
+#include "natives/natives.h"
+
 namespace zr {
 
 namespace {
@@ -46,32 +48,27 @@ constexpr Device kSilent = {
 
 Device s_device = kSilent;
 
-template <class F>
-void keep(F& member, F given) {
-    if (given) member = given;
-}
-
 }  // namespace
 
 void installDevice(const Device& d) {
     s_device = kSilent;
-    keep(s_device.soundOpen, d.soundOpen);
-    keep(s_device.outputFormat, d.outputFormat);
-    keep(s_device.loadSample, d.loadSample);
-    keep(s_device.freeSample, d.freeSample);
-    keep(s_device.playSample, d.playSample);
-    keep(s_device.haltSamples, d.haltSamples);
-    keep(s_device.setSampleVolume, d.setSampleVolume);
-    keep(s_device.loadMusic, d.loadMusic);
-    keep(s_device.freeMusic, d.freeMusic);
-    keep(s_device.playMusic, d.playMusic);
-    keep(s_device.haltMusic, d.haltMusic);
-    keep(s_device.setMusicVolume, d.setMusicVolume);
-    keep(s_device.lockStream, d.lockStream);
-    keep(s_device.unlockStream, d.unlockStream);
-    keep(s_device.hookMusic, d.hookMusic);
-    keep(s_device.newSynth, d.newSynth);
-    keep(s_device.saveFailed, d.saveFailed);
+    keepGiven(s_device.soundOpen, d.soundOpen);
+    keepGiven(s_device.outputFormat, d.outputFormat);
+    keepGiven(s_device.loadSample, d.loadSample);
+    keepGiven(s_device.freeSample, d.freeSample);
+    keepGiven(s_device.playSample, d.playSample);
+    keepGiven(s_device.haltSamples, d.haltSamples);
+    keepGiven(s_device.setSampleVolume, d.setSampleVolume);
+    keepGiven(s_device.loadMusic, d.loadMusic);
+    keepGiven(s_device.freeMusic, d.freeMusic);
+    keepGiven(s_device.playMusic, d.playMusic);
+    keepGiven(s_device.haltMusic, d.haltMusic);
+    keepGiven(s_device.setMusicVolume, d.setMusicVolume);
+    keepGiven(s_device.lockStream, d.lockStream);
+    keepGiven(s_device.unlockStream, d.unlockStream);
+    keepGiven(s_device.hookMusic, d.hookMusic);
+    keepGiven(s_device.newSynth, d.newSynth);
+    keepGiven(s_device.saveFailed, d.saveFailed);
 }
 
 const Device& device() { return s_device; }

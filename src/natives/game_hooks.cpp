@@ -52,30 +52,25 @@ constexpr GameHost kWindowless = {
 
 GameHost s_host = kWindowless;
 
-template <class F>
-void keep(F& member, F given) {
-    if (given) member = given;
-}
-
 }  // namespace
 
 void installGameHost(const GameHost& h) {
     s_host = kWindowless;
-    keep(s_host.runOnMainThread, h.runOnMainThread);
-    keep(s_host.nextLanguage, h.nextLanguage);
-    keep(s_host.prevLanguage, h.prevLanguage);
-    keep(s_host.toggleFps, h.toggleFps);
-    keep(s_host.nextAspect, h.nextAspect);
-    keep(s_host.prevAspect, h.prevAspect);
-    keep(s_host.openCloudSave, h.openCloudSave);
-    keep(s_host.checkForUpdates, h.checkForUpdates);
-    keep(s_host.openCheats, h.openCheats);
-    keep(s_host.languageName, h.languageName);
-    keep(s_host.portuguese, h.portuguese);
-    keep(s_host.targetFps, h.targetFps);
-    keep(s_host.aspectMode, h.aspectMode);
-    keep(s_host.infiniteSp, h.infiniteSp);
-    keep(s_host.godMode, h.godMode);
+    keepGiven(s_host.runOnMainThread, h.runOnMainThread);
+    keepGiven(s_host.nextLanguage, h.nextLanguage);
+    keepGiven(s_host.prevLanguage, h.prevLanguage);
+    keepGiven(s_host.toggleFps, h.toggleFps);
+    keepGiven(s_host.nextAspect, h.nextAspect);
+    keepGiven(s_host.prevAspect, h.prevAspect);
+    keepGiven(s_host.openCloudSave, h.openCloudSave);
+    keepGiven(s_host.checkForUpdates, h.checkForUpdates);
+    keepGiven(s_host.openCheats, h.openCheats);
+    keepGiven(s_host.languageName, h.languageName);
+    keepGiven(s_host.portuguese, h.portuguese);
+    keepGiven(s_host.targetFps, h.targetFps);
+    keepGiven(s_host.aspectMode, h.aspectMode);
+    keepGiven(s_host.infiniteSp, h.infiniteSp);
+    keepGiven(s_host.godMode, h.godMode);
 }
 
 const GameHost& gameHost() { return s_host; }

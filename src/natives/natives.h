@@ -36,6 +36,13 @@ void registerGameHooks(VM& vm);
 std::string javaFloatText(float x);
 std::string javaDoubleText(double x);
 
+// For installers of host interfaces (tables of function pointers whose null
+// members keep a default): takes `given` unless it is null.
+template <class F>
+inline void keepGiven(F& member, F given) {
+    if (given) member = given;
+}
+
 // The receiver (or a required argument), or NullPointerException.
 template <class T = Object>
 inline T* nonNull(VM& vm, Object* o) {

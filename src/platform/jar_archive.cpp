@@ -106,12 +106,18 @@ std::unique_ptr<JarArchive> JarArchive::open(const std::string& path, std::strin
         error = "cannot be read";
         return nullptr;
     }
-    return openMemory(bytes.data(), bytes.size(), error);
+    return fromBytes(std::move(bytes), error);
 }
 
 std::unique_ptr<JarArchive> JarArchive::openMemory(const uint8_t* data, size_t size, std::string& error) {
+    return fromBytes(std::vector<uint8_t>(data, data + size), error);
+}
+
+std::unique_ptr<JarArchive> JarArchive::fromBytes(std::vector<uint8_t> bytes, std::string& error) {
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
     std::unique_ptr<JarArchive> jar(new JarArchive);
-    jar->memory_.assign(data, data + size);
+    jar->memory_ = std::move(bytes);
     zip_error_t e;
     zip_error_init(&e);
     zip_source_t* source = zip_source_buffer_create(jar->memory_.data(), jar->memory_.size(), 0, &e);

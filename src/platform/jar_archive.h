@@ -50,6 +50,7 @@ public:
 
 private:
     JarArchive() = default;
+    static std::unique_ptr<JarArchive> fromBytes(std::vector<uint8_t> bytes, std::string& error);
     bool check(std::string& error);
 
     std::vector<uint8_t> memory_;  // the bytes of an in-memory archive, for its lifetime
