@@ -39,7 +39,7 @@ void cloudFrame(VM& vm) { CloudSave::update(&vm); }
 
 const ModalDialogHooks kCloudDialog{"cloud_save",         CloudSave::isModalActive, cloudInput, CloudSave::handleClick,
                                     CloudSave::drawModal, cloudDialogKey,           cloudDialogButton};
-const HostKey kKeys[] = {{SDLK_F4, [](VM& vm) { CloudSave::openModal(&vm); }}, {0, nullptr}};
+const HostKey kKeys[] = {{"cloud_save", SDLK_F4, [](VM& vm) { CloudSave::openModal(&vm); }}, {nullptr, 0, nullptr}};
 
 }  // namespace
 

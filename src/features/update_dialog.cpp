@@ -37,7 +37,7 @@ void manualCheck(VM*) { Updater::checkAsync(true); }
 
 const ModalDialogHooks kPrompt{"updater", promptActive, promptInput, promptClick, Updater::drawModal,
                                dialogCommonKey, dialogCommonButton};
-const HostKey kKeys[] = {{SDLK_F9, [](VM&) { Updater::checkAsync(true); }}, {0, nullptr}};
+const HostKey kKeys[] = {{"update_check", SDLK_F9, [](VM&) { Updater::checkAsync(true); }}, {nullptr, 0, nullptr}};
 
 }  // namespace
 

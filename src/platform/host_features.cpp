@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "midp/keys.h"
+#include "platform/keymap.h"
 
 namespace zr {
 
@@ -37,11 +38,13 @@ void registerHostFeature(const HostFeature& feature) {
     }
     if (!replaced) s_features.push_back(feature);
     rebuildDialogs();
+    invalidateKeyBindings();
 }
 
 void clearHostFeatures() {
     s_features.clear();
     s_modalDialogs.clear();
+    invalidateKeyBindings();
 }
 
 bool openHostFeature(const char* name, VM* vm) {
@@ -79,15 +82,11 @@ void shutdownHostFeatures() {
         if (s_features[i].shutdown) s_features[i].shutdown();
 }
 
-bool runHostKey(int sdlKey, VM& vm) {
-    for (const HostFeature& f : s_features) {
-        for (const HostKey* k = f.keys; k && k->run; k++) {
-            if (k->sdlKey != sdlKey) continue;
-            k->run(vm);
-            return true;
-        }
-    }
-    return false;
+std::vector<HostKey> registeredHostKeys() {
+    std::vector<HostKey> keys;
+    for (const HostFeature& f : s_features)
+        for (const HostKey* k = f.keys; k && k->run; k++) keys.push_back(*k);
+    return keys;
 }
 
 int dialogCommonKey(int sdlKey) {

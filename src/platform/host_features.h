@@ -37,8 +37,10 @@ struct ModalDialogHooks {
 };
 
 // A key that runs a feature's command wherever the game is (not while a
-// dialog is open: dialogs take every key). Key repeats never run it.
+// dialog is open: dialogs take every key). Key repeats never run it. The
+// action's name is what the [Keys] section rebinds it by (keymap.h).
 struct HostKey {
+    const char* action;
     int sdlKey;
     void (*run)(VM& vm);
 };
@@ -52,7 +54,7 @@ struct HostFeature {
     void (*shutdown)();
     // The entry the game's options screen and Platform::open* reach.
     void (*open)(VM* vm);
-    const HostKey* keys;  // ends with a {0, nullptr} row
+    const HostKey* keys;  // ends with a {nullptr, 0, nullptr} row
     const ModalDialogHooks* dialog;
 };
 
@@ -71,8 +73,8 @@ void initHostFeatures();
 void startHostFeatures();
 void runHostFeatureFrames(VM& vm);
 void shutdownHostFeatures();
-// Runs the command registered for the key; false when there is none.
-bool runHostKey(int sdlKey, VM& vm);
+// The features' keys with their built-in bindings, in registration order.
+std::vector<HostKey> registeredHostKeys();
 
 // The keys every dialog shares: confirm (53) and back (-7); 0 otherwise.
 // A dialog's own table starts from these.

@@ -143,12 +143,16 @@ struct HostInput {
 
 HostInput& hostInput();
 
-int mapKey(int sdlKey);
 bool isDirectionKey(int code);
+// The aspect mode's next value, as F7 and the controller's combination do.
+void cycleAspect(VM& vm);
 int getHeldDirection();
 int getGamepadHeldDirection();
 void sendKeyPressed(VM& vm, int code);
 void sendKeyReleased(VM& vm, int code);
+// Adds the pad mappings of the storage directory's gamecontrollerdb.txt and
+// of SDL_GAMECONTROLLERCONFIG; the count SDL did not know before.
+int loadControllerMappings();
 // Forgets held directions, fingers, combination flags and the overlay.
 void resetInputState();
 // Replaces SDL_GetKeyboardState (null restores it): SDL offers no way to

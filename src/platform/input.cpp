@@ -21,6 +21,7 @@
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/input_script.h"
+#include "platform/keymap.h"
 #include "platform/screenshot.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -75,31 +76,6 @@ void resetInputState() {
 
 // ---- key codes
 
-int mapKey(int sdlKey) {
-    switch (sdlKey) {
-    case SDLK_w: case SDLK_UP: return kKeyUp;
-    case SDLK_s: case SDLK_DOWN: return kKeyDown;
-    case SDLK_a: case SDLK_LEFT: return kKeyLeft;
-    case SDLK_d: case SDLK_RIGHT: return kKeyRight;
-    case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_ESCAPE: case SDLK_e: case SDLK_i: case SDLK_F1: case SDLK_F2:
-        return kKeySoftRight;
-    case SDLK_RETURN: case SDLK_SPACE: case SDLK_5: case SDLK_j: case SDLK_z: case SDLK_KP_5: return kKeyNum5;
-    case SDLK_0: case SDLK_q: case SDLK_r: case SDLK_KP_0: return kKeyNum0;
-    case SDLK_1: case SDLK_u: case SDLK_KP_1: return kKeyNum1;
-    case SDLK_2: case SDLK_KP_2: return kKeyNum2;
-    case SDLK_3: case SDLK_o: case SDLK_KP_3: return kKeyNum3;
-    case SDLK_4: case SDLK_KP_4: return kKeyNum4;
-    case SDLK_6: case SDLK_KP_6: return kKeyNum6;
-    case SDLK_7: case SDLK_k: case SDLK_x: case SDLK_KP_7: return kKeyNum7;
-    case SDLK_8: case SDLK_KP_8: return kKeyNum8;
-    case SDLK_9: case SDLK_c: case SDLK_l: case SDLK_KP_9: return kKeyNum9;
-    case SDLK_ASTERISK: case SDLK_m: case SDLK_KP_MULTIPLY: return kKeyStar;
-    case SDLK_HASH: case SDLK_PERIOD: case SDLK_RIGHTBRACKET: case SDLK_t: case SDLK_KP_HASH: return kKeyPound;
-    case SDLK_COMMA: case SDLK_LEFTBRACKET: return kKeyPreviousPotion;
-    default: return 0;
-    }
-}
-
 // The keypad directions '2', '4', '6', '8'; callers test -4..-1 themselves.
 bool isDirectionKey(int code) { return code == kKeyNum2 || code == kKeyNum4 || code == kKeyNum6 || code == kKeyNum8; }
 
@@ -144,16 +120,8 @@ int getGamepadHeldDirection() {
 int getHeldDirection() {
     int n = 0;
     const Uint8* keys = s_keyboardState(&n);
-    auto down = [&](SDL_Scancode sc) { return keys && int(sc) < n && keys[sc]; };
-    if (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) return kKeyUp;
-    if (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) return kKeyDown;
-    if (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) return kKeyLeft;
-    if (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) return kKeyRight;
-    if (down(SDL_SCANCODE_KP_2)) return kKeyNum2;
-    if (down(SDL_SCANCODE_KP_8)) return kKeyNum8;
-    if (down(SDL_SCANCODE_KP_4)) return kKeyNum4;
-    if (down(SDL_SCANCODE_KP_6)) return kKeyNum6;
-    return getGamepadHeldDirection();
+    const int held = heldKeyDirection(keys, n);
+    return held != 0 ? held : getGamepadHeldDirection();
 }
 
 // A finger on the D-pad wins over keys and sticks.
@@ -228,7 +196,7 @@ static void directionUp(VM& vm, int code) {
     }
 }
 
-static void cycleAspect(VM& vm) { Platform::setAspectMode((settings().aspectMode + 1) % 3, &vm); }
+void cycleAspect(VM& vm) { Platform::setAspectMode((settings().aspectMode + 1) % 3, &vm); }
 
 // ---- dialogs
 
@@ -259,6 +227,39 @@ static void toDialog(ModalDialogHooks& d, const SDL_Event& e, VM& vm) {
 
 // ---- events for the game
 
+// Mappings for pads SDL does not know: the player's gamecontrollerdb.txt in
+// the storage directory, then SDL_GAMECONTROLLERCONFIG. SDL reads the
+// variable itself at start-up; adding it once more after the file lets it
+// win over the file's line for the same pad. Lines for other systems are
+// skipped by SDL. Returns the number of mappings SDL did not know before.
+int loadControllerMappings() {
+    const std::string path = Platform::getStorageDir() + "/gamecontrollerdb.txt";
+    int fromFile = 0;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        fclose(f);
+        fromFile = SDL_GameControllerAddMappingsFromFile(path.c_str());
+        if (fromFile < 0) {
+            boot_log("[Gamepad] %s não pôde ser lido: %s\n", path.c_str(), SDL_GetError());
+            fromFile = 0;
+        }
+    }
+    int fromEnv = 0;
+    if (const char* env = getenv("SDL_GAMECONTROLLERCONFIG")) {
+        std::string lines = env;
+        size_t start = 0;
+        while (start < lines.size()) {
+            size_t end = lines.find('\n', start);
+            if (end == std::string::npos) end = lines.size();
+            const std::string line = lines.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line[0] != '#' && SDL_GameControllerAddMapping(line.c_str()) == 1) fromEnv++;
+        }
+    }
+    boot_log("[Gamepad] Mapeamentos de controle adicionados: %d de %s, %d de SDL_GAMECONTROLLERCONFIG\n", fromFile,
+             path.c_str(), fromEnv);
+    return fromFile + fromEnv;
+}
+
 static void controllerAdded(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     // SDL also announces the controllers already opened at start-up; one
@@ -284,25 +285,14 @@ static void controllerRemoved(SDL_JoystickID id) {
     }
 }
 
-// Function keys (the features' own first) and Alt+Enter; true when the key
-// was a host command.
+// The keys bound to host commands (keymap.h), and Alt+Enter, which stays
+// fullscreen whatever Enter is bound to; true when the key was one.
 static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
-    if (runHostKey(k.keysym.sym, vm)) return true;
-    switch (k.keysym.sym) {
-    case SDLK_F2: Platform::nextLanguage(&vm); return true;
-    case SDLK_F5: Platform::toggleBezel(); return true;
-    case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
-    case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
-    case SDLK_F11: Platform::toggleFullscreen(); return true;
-    case SDLK_F12: takeScreenshot(&vm); return true;
-    case SDLK_RETURN:
-        if (k.keysym.mod & KMOD_ALT) {
-            Platform::toggleFullscreen();
-            return true;
-        }
-        return false;
-    default: return false;
+    if (k.keysym.sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT)) {
+        Platform::toggleFullscreen();
+        return true;
     }
+    return runBoundHostKey(k.keysym.sym, vm);
 }
 
 static void keyDown(const SDL_KeyboardEvent& k, VM& vm) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host_internal.h"
+#include "platform/keymap.h"
 #include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -21,7 +22,10 @@ HostSettings& settings() {
     return s;
 }
 
-void resetSettingsToDefaults() { settings() = HostSettings{}; }
+void resetSettingsToDefaults() {
+    settings() = HostSettings{};
+    invalidateKeyBindings();
+}
 
 // The text after `key` when the line starts with it, without the line end.
 static bool stringValue(const char* line, const char* key, std::string& out) {
@@ -73,12 +77,24 @@ static void applyLine(const char* line) {
     }
 }
 
+// Every section but [Keys] is read key by key wherever its keys stand; the
+// [Keys] lines are kept whole, their names being free to clash with keys of
+// other sections ("fullscreen=F11").
 void loadSettings() {
     FILE* f = fopen(settingsPath().c_str(), "r");
     if (!f) return;
     char line[1024];
-    while (fgets(line, sizeof line, f)) applyLine(line);
+    bool inKeys = false;
+    settings().keyLines.clear();
+    while (fgets(line, sizeof line, f)) {
+        std::string text;
+        stringValue(line, "", text);
+        if (!text.empty() && text[0] == '[') inKeys = text == "[Keys]";
+        else if (inKeys && !text.empty()) settings().keyLines.push_back(text);
+        else if (!inKeys) applyLine(line);
+    }
     fclose(f);
+    invalidateKeyBindings();
 }
 
 void Platform::showSaveFailedMessage() { showOsdMessage(translation(kMsgSaveFailed)); }
@@ -130,6 +146,10 @@ void saveSettings() {
     }
     fprintf(f, "[Localization]\n");
     fprintf(f, "language=%s\n", s.language.c_str());
+    if (!s.keyLines.empty()) {
+        fprintf(f, "[Keys]\n");
+        for (const std::string& line : s.keyLines) fprintf(f, "%s\n", line.c_str());
+    }
     // Written only once someone configured it, so the file stays as it was
     // for everyone who does not use the cloud save.
     if (!cloudSettingsAreDefault()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -17,6 +18,10 @@ struct HostSettings {
     bool fullscreen = false;
     int savedWinW = 0;  // last windowed size, 0 = none
     int savedWinH = 0;
+
+    // The [Keys] section's lines as the player wrote them (comments too,
+    // blank lines dropped), written back unchanged; keymap.h reads them.
+    std::vector<std::string> keyLines;
 
     // The cloud save's registration with Google and its endpoints ([Cloud]).
     // The id and secret have no built-in value: empty means the cloud save is

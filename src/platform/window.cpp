@@ -171,6 +171,7 @@ bool Platform::init(int) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win.renderer, &info) == 0) printf("[SDL] Renderer: %s (flags: 0x%X)\n", info.name, info.flags);
 
+    loadControllerMappings();
     openControllersAtStart();
 
     loadSettings();

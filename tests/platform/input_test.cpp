@@ -11,6 +11,8 @@
 #include "midp/midp.h"
 #include "platform/host_features.h"
 #include "platform/host_fixture.h"
+#include "platform/keymap.h"
+#include "platform/settings.h"
 #include "support/test_vm.h"
 
 using namespace zr;
@@ -68,6 +70,8 @@ protected:
 
     void TearDown() override {
         g_display = nullptr;
+        settings().keyLines.clear();
+        invalidateKeyBindings();
         // Tests replace dialog rows with fakes; the real ones come back.
         s_modalDialogs = savedDialogs_;
     }
@@ -852,4 +856,101 @@ TEST_F(InputTest, ScreenshotKeysWriteTheFrameAsTheGameDrewIt) {
     }
     stbi_image_free(rgb);
     EXPECT_EQ(wrong, 0);
+}
+
+// [Keys] lines over the built-in table, seen through pushed key events:
+// several keys for one action, unknown names, a key two lines want (the
+// later line loses it), a line left with no usable key, host commands and
+// a feature's command moved to other keys, and a key a line took from
+// another action's built-in list.
+TEST_F(InputTest, KeysSectionRebindsGameKeysAndHostCommands) {
+    static int s_probeRuns;
+    s_probeRuns = 0;
+    static const HostKey kProbeKeys[] = {{"probe", SDLK_PAUSE, [](VM&) { s_probeRuns++; }}, {nullptr, 0, nullptr}};
+    registerHostFeature({"probe", nullptr, nullptr, nullptr, nullptr, nullptr, kProbeKeys, nullptr});
+    settings().keyLines = {
+        "; my keys",
+        "fire = H, Keypad Enter ,Bogus",  // Return and Space no longer fire
+        "num1=H,Bogus",                   // H is fire's and Bogus unknown: num1 keeps its own keys
+        "star=Nonsense",
+        "bezel=B",                        // F5 does nothing now
+        "probe=F6",                       // F6 leaves the frame rate, which keeps F8
+        "previous_potion=Comma",
+        "pound=E",                        // E leaves the soft key's built-in list
+        "teleport=F1",
+        "broken line",
+    };
+    invalidateKeyBindings();
+
+    const struct {
+        SDL_Keycode sym;
+        int code;
+    } table[] = {
+        {SDLK_h, 53}, {SDLK_KP_ENTER, 53}, {SDLK_RETURN, 0}, {SDLK_SPACE, 0},   {SDLK_u, 49},
+        {SDLK_1, 49}, {SDLK_m, 42},        {SDLK_COMMA, -101}, {SDLK_LEFTBRACKET, 0}, {SDLK_e, 35},
+        {SDLK_t, 0},  {SDLK_ESCAPE, -7},   {SDLK_F1, -7},   {SDLK_b, 0},           {SDLK_F6, 0},
+    };
+    for (const auto& row : table) EXPECT_EQ(mapKey(row.sym), row.code) << SDL_GetKeyName(row.sym);
+
+    keyDown(SDLK_h, SDL_SCANCODE_H);
+    keyUp(SDLK_h, SDL_SCANCODE_H);
+    keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    keyUp(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    keyDown(SDLK_e, SDL_SCANCODE_E);
+    keyUp(SDLK_e, SDL_SCANCODE_E);
+    keyDown(SDLK_F5, SDL_SCANCODE_F5);
+    keyUp(SDLK_F5, SDL_SCANCODE_F5);
+    frame();
+    EXPECT_EQ(take(), (std::vector<Key>{P(53), Rl(53), P(35), Rl(35)}));
+    EXPECT_EQ(settings().bezelMode, 2);
+
+    keyDown(SDLK_b, SDL_SCANCODE_B);
+    keyDown(SDLK_F6, SDL_SCANCODE_F6);
+    keyDown(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+    frame();
+    EXPECT_EQ(settings().bezelMode, 0);
+    EXPECT_EQ(s_probeRuns, 1);
+    EXPECT_EQ(Platform::getTargetFps(), 15);
+    keyDown(SDLK_F8, SDL_SCANCODE_F8);
+    frame();
+    EXPECT_EQ(Platform::getTargetFps(), 30);
+    EXPECT_TRUE(take().empty());
+
+    // A direction moved to other keys holds and repeats through them.
+    keyUp(SDLK_b, SDL_SCANCODE_B);
+    keyUp(SDLK_F6, SDL_SCANCODE_F6);
+    keyUp(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+    keyUp(SDLK_F8, SDL_SCANCODE_F8);
+    frame();
+    settings().keyLines = {"up=I"};
+    invalidateKeyBindings();
+    keyDown(SDLK_i, SDL_SCANCODE_I);
+    frame(2000);
+    frame(2200);
+    keyUp(SDLK_i, SDL_SCANCODE_I);
+    frame(2230);
+    EXPECT_EQ(take(), (std::vector<Key>{P(-1), P(-1), Rl(-1)}));
+    EXPECT_EQ(mapKey(SDLK_w), 0);
+    EXPECT_EQ(mapKey(SDLK_UP), 0);
+}
+
+// A pad SDL does not know gets its mapping from the storage directory's
+// gamecontrollerdb.txt, and one more from SDL_GAMECONTROLLERCONFIG; a line
+// SDL cannot read and one for another system add nothing.
+TEST_F(InputTest, PadMappingsFromTheStorageDirectoryAndTheEnvironment) {
+    const char* fileGuid = "030000005a7200001e01000010010000";
+    const char* envGuid = "030000005a7200001f01000010010000";
+    writeText(fs::path(Platform::getStorageDir()) / "gamecontrollerdb.txt",
+              std::string("# pads of mine\n") + fileGuid + ",Ashen File Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n" +
+                  "not a mapping\n" +
+                  "030000005a72000020010000ffff0000,Other System Pad,a:b0,platform:Windows,\n");
+    ScopedEnv env("SDL_GAMECONTROLLERCONFIG", (std::string(envGuid) + ",Ashen Env Pad,a:b1,b:b0,").c_str());
+    EXPECT_EQ(loadControllerMappings(), 2);
+    for (const auto& [guid, name] : {std::pair{fileGuid, "Ashen File Pad"}, std::pair{envGuid, "Ashen Env Pad"}}) {
+        char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+        ASSERT_NE(mapping, nullptr) << guid;
+        EXPECT_NE(std::string(mapping).find(name), std::string::npos) << mapping;
+        SDL_free(mapping);
+    }
+    EXPECT_EQ(loadControllerMappings(), 0);  // known now
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host_internal.h"
+#include "platform/keymap.h"
 
 using namespace zr;
 

@@ -141,6 +141,28 @@ TEST_F(SettingsTest, WrittenInTheFixedFormAndReadBack) {
     EXPECT_EQ(settings().savedWinW, 1024);
 }
 
+// What a player wrote, untouched, comes back byte for byte: a file of the
+// built-in choices gains no section, and the [Keys] lines (comments and
+// unknown names too) are kept as written, whatever their names clash with.
+TEST_F(SettingsTest, FilesComeBackByteForByte) {
+    const std::string plain =
+        "[Video]\nbezel_mode=1\ntarget_fps=30\naspect_mode=0\nfullscreen=0\nwindow_w=800\nwindow_h=600\n"
+        "[Localization]\nlanguage=en\n";
+    const std::string keys = plain +
+                             "[Keys]\n; mine\nfire=Return,Space,Bogus\nfullscreen=F3\nlanguage=F12\n"
+                             "previous_potion=Comma,[\n";
+    for (const std::string& text : {plain, keys}) {
+        resetSettingsToDefaults();
+        load(text);
+        EXPECT_TRUE(settings().fullscreen == false && settings().language == "en");  // [Keys] names read nothing else
+        saveSettings();
+        EXPECT_EQ(readText(file), text);
+    }
+    EXPECT_EQ(settings().keyLines.size(), 5u);
+    load(plain);  // a reload forgets lines the file no longer has
+    EXPECT_TRUE(settings().keyLines.empty());
+}
+
 TEST_F(SettingsTest, WindowSizeLinesOmittedWithoutASize) {
     saveSettings();
     EXPECT_EQ(readText(file),
