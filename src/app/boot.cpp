@@ -130,10 +130,7 @@ void installHostServices() {
     Platform::installHostServices(game);
 }
 
-// One frame of the game on the main thread: the pending serial callback,
-// then the current screen's paint, each followed by the cheats'
-// enforcement.
-static void runFrame(VM& vm) {
+void runGameFrame(VM& vm) {
     GilScope lock(vm);
     if (Object* runnable = g_serialRunnable) {
         // Cleared first: a callback that queues another runs next frame.
@@ -252,7 +249,7 @@ int runGame(int argc, char** argv) {
     boot_log("[Game] Loop principal iniciado. Bom jogo!\n");
 
     while (Platform::pollEvents(vm)) {
-        runFrame(vm);
+        runGameFrame(vm);
         Platform::present();
         Platform::framePacerWait();
     }

@@ -5,6 +5,8 @@
 
 namespace zr {
 
+struct VM;
+
 // The data directory: argv[1] when given, else the first directory of the
 // search list whose manifest can be read, else the only "*.jar" file of the
 // first place of that list holding exactly one, else "reference/extracted".
@@ -29,6 +31,12 @@ void installHostServices();
 // set-up, needed by every other network worker), the cloud save, the cheat
 // menu.
 void registerHostFeatures();
+
+// One frame of the game on the main thread, under the global lock: the
+// pending serial callback, then the current screen's paint, each followed
+// by the cheats' enforcement. The frame loop is pollEvents, this, present
+// and the pacer's wait.
+void runGameFrame(VM& vm);
 
 // The whole program: boot, frame loop, shutdown. Returns the exit status.
 int runGame(int argc, char** argv);
