@@ -72,6 +72,8 @@ struct Device {
     // ---- the synthesizer: an engine over these SoundFont bytes, or null
     // with the reason.
     std::unique_ptr<SynthEngine> (*newSynth)(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
+    // The player's own SoundFont could not be used: the bundled one plays.
+    void (*soundFontFailed)();
 
     // ---- storage: a store could not be written (the old file is intact).
     void (*saveFailed)();
