@@ -1,7 +1,7 @@
 // What the MIDP library needs from the machine it runs on: a sound device
 // (sampled sounds, the synthesizer's stream, a fallback music decoder), a
 // General MIDI synthesizer engine, and a way to tell the player that a save
-// did not reach the disk.
+// did not reach the disk or that their own SoundFont could not be used.
 //
 // The player's host installs SDL_mixer and FluidSynth behind these; a tool
 // that installs nothing (the headless runner) gets a silent device: sounds
