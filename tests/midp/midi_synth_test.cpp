@@ -274,7 +274,9 @@ TEST_F(PlayerSoundFontTest, UnusableFileFallsBackToTheBundledOne) {
         {"missing.sf2", std::nullopt, "arquivo não encontrado ou ilegível"},
         {"notes.txt", "these are not instruments\n", "FluidSynth could not load the SoundFont"},
         {"riff.sf2", std::string("RIFF\x10\0\0\0sfbkLIST", 16), "FluidSynth could not load the SoundFont"},
-        {"truncated.sf2", whole.substr(0, whole.size() / 3), "FluidSynth could not load the SoundFont"},
+        {"header.sf2", whole.substr(0, 12), "FluidSynth could not load the SoundFont"},
+        {"truncated.sf2", whole.substr(0, whole.size() / 3), "FluidSynth could not load the SoundFont"},  // in the samples
+        {"presets.sf2", whole.substr(0, whole.size() - 100), "FluidSynth could not load the SoundFont"},
         {"empty.sf2", "", "arquivo não encontrado ou ilegível"},
     };
     for (const Case& c : cases) {
