@@ -15,6 +15,7 @@
 #include <ctime>
 #include <vector>
 
+#include "app/boot.h"
 #include "midp/midi_synth.h"
 
 using namespace zr;
@@ -100,6 +101,8 @@ std::vector<uint8_t> busySong(int seconds) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     const auto song = busySong(seconds);
+    // The synthesizer engine is the host's, as in the program.
+    installHostServices();
 
     double c0 = cpuSeconds(), w0 = wallSeconds();
     const long rss0 = rssMb();

@@ -43,6 +43,7 @@ constexpr Device kSilent = {
     .unlockStream = nothing,
     .hookMusic = hookNothing,
     .newSynth = noSynth,
+    .soundFontFailed = nothing,
     .saveFailed = nothing,
 };
 
@@ -68,6 +69,7 @@ void installDevice(const Device& d) {
     keepGiven(s_device.unlockStream, d.unlockStream);
     keepGiven(s_device.hookMusic, d.hookMusic);
     keepGiven(s_device.newSynth, d.newSynth);
+    keepGiven(s_device.soundFontFailed, d.soundFontFailed);
     keepGiven(s_device.saveFailed, d.saveFailed);
 }
 

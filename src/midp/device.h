@@ -1,7 +1,7 @@
 // What the MIDP library needs from the machine it runs on: a sound device
 // (sampled sounds, the synthesizer's stream, a fallback music decoder), a
 // General MIDI synthesizer engine, and a way to tell the player that a save
-// did not reach the disk.
+// did not reach the disk or that their own SoundFont could not be used.
 //
 // The player's host installs SDL_mixer and FluidSynth behind these; a tool
 // that installs nothing (the headless runner) gets a silent device: sounds
@@ -72,6 +72,8 @@ struct Device {
     // ---- the synthesizer: an engine over these SoundFont bytes, or null
     // with the reason.
     std::unique_ptr<SynthEngine> (*newSynth)(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
+    // The player's own SoundFont could not be used: the bundled one plays.
+    void (*soundFontFailed)();
 
     // ---- storage: a store could not be written (the old file is intact).
     void (*saveFailed)();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,7 +28,16 @@ static const char* const kSoundFontNames[] = {
     "assets/soundfont/TimGM6mb.sf2",
     "reference/extracted/soundfont/TimGM6mb.sf2",
 };
+// The player's own SoundFont file, tried first; empty: none.
+static std::string s_playerSoundFont;
+// A SoundFont file larger than this is refused unread (the bundled one is
+// 6 MB, the largest General MIDI sets a few hundred).
+constexpr uintmax_t kMaxSoundFontBytes = uintmax_t(1) << 30;
 static std::unique_ptr<SynthEngine> s_synth;  // null until init succeeds
+// The game's level (0..100, set through setVolume) and the player's, which
+// multiply.
+static int s_gameVolume = 100;
+static int s_playerVolume = 100;
 static std::unique_ptr<MidiSong> s_midi;      // the song, or null
 static size_t s_currentMsg = 0;               // index of the next message to play
 static double s_currentTimeMs = 0;            // song position
@@ -69,8 +79,33 @@ static void resetSynth() {
     std::fill(std::begin(s_lastPitch), std::end(s_lastPitch), 8192);
 }
 
-static bool initLocked() {
-    if (s_synth) return true;
+static void applyGain() { s_synth->setGain(MidiSynth::gainForVolume(s_gameVolume) * float(s_playerVolume) / 100.0f); }
+
+// An engine over the player's SoundFont file, or null (logged) when it is
+// missing, too large or refused by the engine.
+static std::unique_ptr<SynthEngine> playerSynth() {
+    const char* path = s_playerSoundFont.c_str();
+    boot_log("[MidiSynth] Carregando banco SoundFont do jogador %s...\n", path);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(s_playerSoundFont, ec);
+    std::vector<uint8_t> sf;
+    std::string error = "arquivo não encontrado ou ilegível";
+    if (!ec && size > kMaxSoundFontBytes) error = "arquivo grande demais";
+    else if (!ec && host::readFile(s_playerSoundFont, sf) && !sf.empty()) error.clear();
+    std::unique_ptr<SynthEngine> synth;
+    if (error.empty()) synth = device().newSynth(std::move(sf), s_sampleRate, error);
+    if (synth) {
+        boot_log("[MidiSynth] Sintetizador MIDI inicializado com sucesso! (%s, %ju bytes SF2)\n", path, size);
+        return synth;
+    }
+    boot_log("[MidiSynth] AVISO: SoundFont %s não pôde ser usado (%s); usando o banco TimGM6mb.sf2.\n", path,
+             error.c_str());
+    device().soundFontFailed();
+    return nullptr;
+}
+
+// An engine over the bundled SoundFont, or null (logged).
+static std::unique_ptr<SynthEngine> bundledSynth() {
     boot_log("[MidiSynth] Carregando banco SoundFont TimGM6mb.sf2...\n");
     std::vector<uint8_t> sf;
     for (const char* name : kSoundFontNames) {
@@ -79,10 +114,21 @@ static bool initLocked() {
     }
     if (sf.empty()) {
         boot_log("[MidiSynth] AVISO: Banco de instrumentos soundfont/TimGM6mb.sf2 não encontrado.\n");
-        return false;
+        return nullptr;
     }
     const size_t sfSize = sf.size();
+    std::string error;
+    auto synth = device().newSynth(std::move(sf), s_sampleRate, error);
+    if (!synth) {
+        boot_log("[MidiSynth] ERRO: Falha ao inicializar TinySoundFont a partir da memória.\n");
+        return nullptr;
+    }
+    boot_log("[MidiSynth] Sintetizador MIDI inicializado com sucesso! (%zu bytes SF2)\n", sfSize);
+    return synth;
+}
 
+static bool initLocked() {
+    if (s_synth) return true;
     int freq = 0, channels = 0;
     if (device().outputFormat(freq, channels) && freq > 0 && channels > 0) {
         s_sampleRate = freq;
@@ -91,16 +137,12 @@ static bool initLocked() {
         s_sampleRate = 44100;
         s_channels = 2;
     }
-
-    std::string error;
-    s_synth = device().newSynth(std::move(sf), s_sampleRate, error);
-    if (!s_synth) {
-        boot_log("[MidiSynth] ERRO: Falha ao inicializar TinySoundFont a partir da memória.\n");
-        return false;
-    }
-    s_synth->setGain(MidiSynth::gainForVolume(100));
+    if (!s_playerSoundFont.empty()) s_synth = playerSynth();
+    if (!s_synth) s_synth = bundledSynth();
+    if (!s_synth) return false;
+    s_gameVolume = 100;
+    applyGain();
     resetSynth();
-    boot_log("[MidiSynth] Sintetizador MIDI inicializado com sucesso! (%zu bytes SF2)\n", sfSize);
     return true;
 }
 
@@ -119,6 +161,17 @@ static std::unique_ptr<MidiSong> stopUnderAudioLock() {
 bool MidiSynth::init() {
     std::lock_guard<std::mutex> api(s_apiMutex);
     return initLocked();
+}
+
+void MidiSynth::setSoundFontFile(const std::string& path) {
+    std::lock_guard<std::mutex> api(s_apiMutex);
+    s_playerSoundFont = path;
+}
+
+void MidiSynth::setPlayerVolume(int volume) {
+    std::lock_guard<std::mutex> api(s_apiMutex);
+    s_playerVolume = std::clamp(volume, 0, 100);
+    if (s_synth) applyGain();
 }
 
 bool MidiSynth::play(const uint8_t* data, size_t size, int loop) {
@@ -170,7 +223,9 @@ float MidiSynth::gainForVolume(int volume) {
 
 void MidiSynth::setVolume(int volume) {
     std::lock_guard<std::mutex> api(s_apiMutex);
-    if (s_synth) s_synth->setGain(gainForVolume(volume));
+    if (!s_synth) return;
+    s_gameVolume = volume;
+    applyGain();
 }
 
 float MidiSynth::currentGain() {

@@ -26,6 +26,11 @@ class SynthEngine;
 // SDL_mixer for the sound device, FluidSynth for the synthesizer, the OSD
 // for a failed save.
 void installSdlDevice();
+// The [Audio] settings to the mixer's volumes and the synthesizer (its
+// SoundFont is read at its next start).
+void applyAudioSettings();
+// A newly opened mixer: the game has set no level on it yet.
+void resetGameVolumes();
 std::unique_ptr<SynthEngine> newFluidSynthEngine(std::vector<uint8_t> soundFont, int sampleRate, std::string& error);
 
 // ---- window, renderer and framebuffer texture (window.cpp)

@@ -183,6 +183,10 @@ const char* const s_translations[kTranslationRows * kLanguageCount] = {
              "Could not save the screenshot.",
              "Impossibile salvare lo screenshot.",
              "No se pudo guardar la captura.",
+    /* 42 */ "Nao foi possivel carregar o SoundFont; usando o incluso.",
+             "Could not load the SoundFont; using the bundled one.",
+             "Impossibile caricare il SoundFont; uso quello incluso.",
+             "No se pudo cargar el SoundFont; se usa el incluido.",
 };
 
 const char* const s_updateTranslations[kUpdateTranslationRows * kLanguageCount] = {

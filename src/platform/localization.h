@@ -68,8 +68,9 @@ enum HostMessage : int {
     kMsgSettingsFailed,
     kMsgScreenshotSaved,  // followed by the file's name
     kMsgScreenshotFailed,
+    kMsgSoundFontFailed,  // the player's SoundFont did not load: the bundled one plays
 };
-constexpr int kTranslationRows = kMsgScreenshotFailed + 1;
+constexpr int kTranslationRows = kMsgSoundFontFailed + 1;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

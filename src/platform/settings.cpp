@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host_internal.h"
@@ -46,6 +48,15 @@ static bool cloudSettingsAreDefault() {
 
 static std::string settingsPath() { return Platform::getStorageDir() + "/zr_settings.ini"; }
 
+// A level 0..100: a number beyond the range is clamped to it; anything that
+// is not a whole number reads as full volume, the default.
+static int volumeValue(const std::string& text) {
+    char* end = nullptr;
+    const long v = strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return 100;
+    return int(std::clamp(v, 0L, 100L));
+}
+
 static void applyLine(const char* line) {
     HostSettings& s = settings();
     char text[64];
@@ -53,6 +64,15 @@ static void applyLine(const char* line) {
     std::string value;
     if (stringValue(line, "client_id=", s.cloudClientId) || stringValue(line, "client_secret=", s.cloudClientSecret))
         return;
+    if (stringValue(line, "soundfont=", s.soundFont)) return;
+    if (stringValue(line, "music_volume=", value)) {
+        s.musicVolume = volumeValue(value);
+        return;
+    }
+    if (stringValue(line, "effects_volume=", value)) {
+        s.effectsVolume = volumeValue(value);
+        return;
+    }
     if (stringValue(line, "oauth_url=", value)) {
         if (!value.empty()) s.cloudOauthUrl = value;
     } else if (stringValue(line, "drive_url=", value)) {
@@ -159,6 +179,14 @@ void saveSettings() {
         fprintf(f, "oauth_url=%s\n", s.cloudOauthUrl.c_str());
         fprintf(f, "drive_url=%s\n", s.cloudDriveUrl.c_str());
         fprintf(f, "verification_url=%s\n", s.cloudVerificationUrl.c_str());
+    }
+    // Likewise only once the player changed something in it.
+    if (const HostSettings d; s.soundFont != d.soundFont || s.musicVolume != d.musicVolume ||
+                              s.effectsVolume != d.effectsVolume) {
+        fprintf(f, "[Audio]\n");
+        fprintf(f, "soundfont=%s\n", s.soundFont.c_str());
+        fprintf(f, "music_volume=%d\n", s.musicVolume);
+        fprintf(f, "effects_volume=%d\n", s.effectsVolume);
     }
     bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     ok = fclose(f) == 0 && ok;

@@ -31,6 +31,13 @@ struct HostSettings {
     std::string cloudOauthUrl = "https://oauth2.googleapis.com";  // root of the device-code and token endpoints
     std::string cloudDriveUrl = "https://www.googleapis.com";     // root of the Drive v3 API
     std::string cloudVerificationUrl = "https://www.google.com/device";  // shown when the device answer names none
+
+    // The player's sound ([Audio]): a SoundFont file of their own (empty:
+    // the bundled one) and levels 0..100 that scale the music and the
+    // sampled sounds on top of the game's own volume.
+    std::string soundFont;
+    int musicVolume = 100;
+    int effectsVolume = 100;
 };
 
 HostSettings& settings();

@@ -122,7 +122,7 @@ bool Platform::init(int) {
     } else {
         s_mixerOpen = true;
         Mix_AllocateChannels(16);
-        MidiSynth::init();
+        resetGameVolumes();
     }
 
     loadSettings();
@@ -179,6 +179,10 @@ bool Platform::init(int) {
 
     win.frameStartCounter = SDL_GetPerformanceCounter();
     showOsdMessage(kWelcome);
+    // After the welcome, so that word of a SoundFont that would not load
+    // is what the player sees.
+    applyAudioSettings();
+    if (s_mixerOpen) MidiSynth::init();
 
     // Every feature's init before any feature starts work of its own (a
     // start-up check, a query on a worker).

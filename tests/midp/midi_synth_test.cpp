@@ -5,8 +5,10 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <optional>
 
 #include "midp/audio_support.h"
+#include "midp/device.h"
 #include "midp/midi_synth.h"
 
 using namespace zr;
@@ -220,4 +222,149 @@ TEST_F(SynthTest, VolumeSetsTheGain) {
     MidiSynth::setVolume(0);
     render(1);
     EXPECT_LE(peakOf(render(2).data(), 2 * kBufferFrames * 2), 2);
+}
+
+// ---- the player's own SoundFont and music level
+
+namespace {
+
+// Counts the device's word that the player's SoundFont was not used; the
+// rest of the installed device stays as it is.
+class PlayerSoundFontTest : public SynthTest {
+protected:
+    PlayerSoundFontTest() : saved_(device()) {
+        Device d = saved_;
+        d.soundFontFailed = [] { s_failures++; };
+        installDevice(d);
+        s_failures = 0;
+    }
+    ~PlayerSoundFontTest() override {
+        MidiSynth::shutdown();
+        MidiSynth::setSoundFontFile("");
+        installDevice(saved_);
+    }
+    // The song's first half second, with the synthesizer started afresh.
+    std::vector<int16_t> playSong() {
+        MidiSynth::shutdown();
+        EXPECT_TRUE(play(sustainedNote(480), 1));
+        return render(10);
+    }
+
+    static inline int s_failures = 0;
+    const fs::path bundled = fs::path(ZR_ASSET_DIR) / "soundfont/TimGM6mb.sf2";
+
+private:
+    Device saved_;
+};
+
+}  // namespace
+
+// A file that cannot be used gives way to the bundled SoundFont: the player
+// is told, the log says why, and the music plays just as it would have.
+TEST_F(PlayerSoundFontTest, UnusableFileFallsBackToTheBundledOne) {
+    const auto reference = playSong();
+    ASSERT_GT(peakOf(reference.data(), reference.size()), 1000);
+    const std::string whole = readText(bundled);
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // none: no such file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.sf2", std::nullopt, "arquivo não encontrado ou ilegível"},
+        {"notes.txt", "these are not instruments\n", "FluidSynth could not load the SoundFont"},
+        {"riff.sf2", std::string("RIFF\x10\0\0\0sfbkLIST", 16), "FluidSynth could not load the SoundFont"},
+        {"header.sf2", whole.substr(0, 12), "FluidSynth could not load the SoundFont"},
+        {"truncated.sf2", whole.substr(0, whole.size() / 3), "FluidSynth could not load the SoundFont"},  // in the samples
+        {"presets.sf2", whole.substr(0, whole.size() - 100), "FluidSynth could not load the SoundFont"},
+        {"empty.sf2", "", "arquivo não encontrado ou ilegível"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = scene.path() / c.name;
+        if (c.content) writeText(file, *c.content);
+        MidiSynth::setSoundFontFile(file.string());
+        s_failures = 0;
+        const auto out = playSong();
+        EXPECT_EQ(s_failures, 1);
+        EXPECT_TRUE(scene.logged("[MidiSynth] AVISO: SoundFont " + file.string() + " não pôde ser usado (" +
+                                 c.reason + "); usando o banco TimGM6mb.sf2.\n"))
+            << scene.log();
+        EXPECT_TRUE(out == reference) << "not the bundled SoundFont's sound";
+    }
+    // A directory of that name is no file either.
+    MidiSynth::setSoundFontFile(scene.path().string());
+    s_failures = 0;
+    EXPECT_GT(peakOf(playSong().data(), 10 * kBufferFrames * 2), 1000);
+    EXPECT_EQ(s_failures, 1);
+}
+
+// A good file is what plays: a copy of the bundled SoundFont sounds the
+// same, and one whose instruments are changed sounds different.
+TEST_F(PlayerSoundFontTest, UsableFileIsLoadedInstead) {
+    const auto reference = playSong();
+    const fs::path copy = scene.path() / "mine.sf2";
+    fs::copy_file(bundled, copy);
+    MidiSynth::setSoundFontFile(copy.string());
+    EXPECT_TRUE(playSong() == reference);
+    EXPECT_EQ(s_failures, 0);
+    EXPECT_TRUE(scene.logged("[MidiSynth] Sintetizador MIDI inicializado com sucesso! (" + copy.string() + ", " +
+                             std::to_string(soundFontBytes()) + " bytes SF2)\n"))
+        << scene.log();
+
+    // The same file with every sample value's low byte flipped: still a
+    // SoundFont, another sound.
+    std::string bytes = readText(bundled);
+    const size_t smpl = bytes.find("smpl");
+    ASSERT_NE(smpl, std::string::npos);
+    size_t size = 0;
+    for (int i = 3; i >= 0; i--) size = size << 8 | uint8_t(bytes[smpl + 4 + size_t(i)]);
+    ASSERT_LE(smpl + 8 + size, bytes.size());
+    for (size_t i = smpl + 8; i + 1 < smpl + 8 + size; i += 2) bytes[i] ^= 0x55;
+    writeText(copy, bytes);
+    const auto other = playSong();
+    EXPECT_EQ(s_failures, 0);
+    EXPECT_GT(peakOf(other.data(), other.size()), 100);
+    EXPECT_FALSE(other == reference);
+}
+
+// The player's level multiplies the game's, in the gain and in the samples.
+TEST_F(PlayerSoundFontTest, PlayerVolumeMultipliesTheGamesOwn) {
+    ASSERT_TRUE(MidiSynth::init());
+    const struct {
+        int player, game;
+        double gain;
+    } cases[] = {{100, 100, 0.85}, {50, 100, 0.425}, {50, 50, 0.2125}, {0, 100, 0},
+                 {100, 0, 0},      {25, 80, 0.17},   {130, 50, 0.425},  {-3, 100, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.player << " x " << c.game);
+        MidiSynth::setPlayerVolume(c.player);
+        MidiSynth::setVolume(c.game);
+        EXPECT_NEAR(MidiSynth::currentGain(), c.gain, 1e-6);
+        // Either order.
+        MidiSynth::setVolume(100);
+        MidiSynth::setVolume(c.game);
+        MidiSynth::setPlayerVolume(100);
+        MidiSynth::setPlayerVolume(c.player);
+        EXPECT_NEAR(MidiSynth::currentGain(), c.gain, 1e-6);
+    }
+    // Kept for the next synthesizer; the game's level starts full again.
+    MidiSynth::setPlayerVolume(40);
+    MidiSynth::shutdown();
+    ASSERT_TRUE(MidiSynth::init());
+    EXPECT_NEAR(MidiSynth::currentGain(), 0.34, 1e-6);
+
+    auto rmsAt = [&](int player) {
+        MidiSynth::setPlayerVolume(player);
+        const auto out = playSong();
+        double sum = 0;
+        for (size_t i = 4 * kBufferFrames * 2; i < out.size(); i++) sum += double(out[i]) * out[i];
+        return std::sqrt(sum / double(out.size() - 4 * kBufferFrames * 2));
+    };
+    const double full = rmsAt(100), half = rmsAt(50), quarter = rmsAt(25);
+    EXPECT_GT(full, 300);
+    EXPECT_NEAR(half / full, 0.5, 0.01);
+    EXPECT_NEAR(quarter / full, 0.25, 0.01);
+    EXPECT_LT(rmsAt(0), 2);  // the synthesizer's dither at most
+    MidiSynth::setPlayerVolume(100);
 }

@@ -229,6 +229,69 @@ TEST_F(SettingsTest, CloudSectionOnlyWhenConfiguredAndPrivate) {
     EXPECT_EQ(settings().cloudDriveUrl, "http://127.0.0.1:1");
 }
 
+TEST_F(SettingsTest, AudioValuesAreClampedOrReadAsDefault) {
+    struct Case {
+        const char* text;
+        std::string soundFont;
+        int music, effects;
+    };
+    const Case cases[] = {
+        {"[Audio]\nsoundfont=/home/p/My Fonts/big.sf2\nmusic_volume=40\neffects_volume=75\n",
+         "/home/p/My Fonts/big.sf2", 40, 75},
+        {"soundfont=fonts/mine.sf2\r\nmusic_volume=0\neffects_volume=100\n", "fonts/mine.sf2", 0, 100},
+        {"soundfont=\n", "", 100, 100},
+        {"music_volume=150\neffects_volume=-20\n", "", 100, 0},
+        {"music_volume= 60 \r\neffects_volume=99999999999999999999\n", "", 60, 100},
+        {"music_volume=abc\neffects_volume=\n", "", 100, 100},
+        {"music_volume=50%\neffects_volume=7.5\n", "", 100, 100},
+        {"music_volume=30\nmusic_volume=junk\n", "", 100, 100},  // the later line wins
+        {"music_volume = 30\nvolume=30\n", "", 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        resetSettingsToDefaults();
+        load(c.text);
+        EXPECT_EQ(settings().soundFont, c.soundFont);
+        EXPECT_EQ(settings().musicVolume, c.music);
+        EXPECT_EQ(settings().effectsVolume, c.effects);
+        EXPECT_EQ(settings().bezelMode, 2);  // nothing else is touched
+    }
+}
+
+// A file written by an earlier version, left alone, comes back as it was;
+// so does one with the [Audio] keys set. An [Audio] section that holds
+// only the defaults is left out.
+TEST_F(SettingsTest, FileIsWrittenBackByteForByte) {
+    const std::string video = "[Video]\nbezel_mode=0\ntarget_fps=30\naspect_mode=2\nfullscreen=1\n"
+                              "window_w=1280\nwindow_h=720\n[Localization]\nlanguage=it\n";
+    const std::string cloud = "[Cloud]\nclient_id=abc\nclient_secret=s3\noauth_url=https://oauth2.googleapis.com\n"
+                              "drive_url=https://www.googleapis.com\nverification_url=https://www.google.com/device\n";
+    const std::string defaults =
+        "[Video]\nbezel_mode=2\ntarget_fps=15\naspect_mode=0\nfullscreen=0\n[Localization]\nlanguage=pt\n";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {defaults, defaults},
+        {video, video},
+        {video + cloud, video + cloud},
+        {video + "[Audio]\nsoundfont=/opt/sf/My Font.sf2\nmusic_volume=35\neffects_volume=80\n",
+         video + "[Audio]\nsoundfont=/opt/sf/My Font.sf2\nmusic_volume=35\neffects_volume=80\n"},
+        {video + cloud + "[Audio]\nsoundfont=\nmusic_volume=100\neffects_volume=0\n",
+         video + cloud + "[Audio]\nsoundfont=\nmusic_volume=100\neffects_volume=0\n"},
+        {defaults + "[Audio]\nsoundfont=\nmusic_volume=100\neffects_volume=100\n", defaults},
+        {defaults + "[Audio]\nmusic_volume=250\n", defaults},  // clamped to the default
+        {defaults + "[Audio]\neffects_volume=250\nmusic_volume=-4\n",
+         defaults + "[Audio]\nsoundfont=\nmusic_volume=0\neffects_volume=100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        resetSettingsToDefaults();
+        load(c.in);
+        saveSettings();
+        EXPECT_EQ(readText(file), c.out);
+    }
+}
+
 // Whatever sits where the temporary file goes, the settings file comes out
 // as a new file of the owner's alone, and nothing outside it is touched.
 TEST_F(SettingsTest, LeftoverTemporaryFileNeitherLeaksNorRedirects) {
