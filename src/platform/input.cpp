@@ -290,6 +290,7 @@ static bool hostCommand(const SDL_KeyboardEvent& k, VM& vm) {
     if (runHostKey(k.keysym.sym, vm)) return true;
     switch (k.keysym.sym) {
     case SDLK_F2: Platform::nextLanguage(&vm); return true;
+    case SDLK_F3: Platform::cycleScaleFilter(); return true;
     case SDLK_F5: Platform::toggleBezel(); return true;
     case SDLK_F6: case SDLK_F8: Platform::toggleFps(); return true;
     case SDLK_F7: case SDLK_F10: cycleAspect(vm); return true;
@@ -557,6 +558,9 @@ static bool toGame(const SDL_Event& e, VM& vm) {
         hostWindow().quit = true;
         return false;
     case SDL_WINDOWEVENT:
+        // Exposed, resized, shown, restored: what the window shows may be
+        // gone, so the next frame is drawn whole whatever else changed.
+        hostWindow().redrawRequested = true;
         if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
             !settings().fullscreen) {
             settings().savedWinW = e.window.data1;

@@ -183,6 +183,18 @@ const char* const s_translations[kTranslationRows * kLanguageCount] = {
              "Could not save the screenshot.",
              "Impossibile salvare lo screenshot.",
              "No se pudo guardar la captura.",
+    /* 42 */ "Escala: Suave (linear)",
+             "Scaling: Smooth (linear)",
+             "Scala: Morbida (lineare)",
+             "Escalado: Suave (lineal)",
+    /* 43 */ "Escala: Nitida (pixel mais proximo)",
+             "Scaling: Sharp (nearest pixel)",
+             "Scala: Nitida (pixel piu vicino)",
+             "Escalado: Nitido (pixel mas cercano)",
+    /* 44 */ "Escala: Multiplo inteiro (pixels exatos)",
+             "Scaling: Integer multiple (exact pixels)",
+             "Scala: Multiplo intero (pixel esatti)",
+             "Escalado: Multiplo entero (pixeles exactos)",
 };
 
 const char* const s_updateTranslations[kUpdateTranslationRows * kLanguageCount] = {

@@ -68,8 +68,11 @@ enum HostMessage : int {
     kMsgSettingsFailed,
     kMsgScreenshotSaved,  // followed by the file's name
     kMsgScreenshotFailed,
+    kMsgScaleLinear,  // the scale filter, in ScaleFilter order (settings.h)
+    kMsgScaleNearest,
+    kMsgScaleInteger,
 };
-constexpr int kTranslationRows = kMsgScreenshotFailed + 1;
+constexpr int kTranslationRows = kMsgScaleInteger + 1;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

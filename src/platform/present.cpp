@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "midp/framebuffer.h"
 #include "midp/keys.h"
@@ -99,19 +100,47 @@ void destroyHostTextures() {
 
 // ---- composition
 
-static void uploadFramebuffer() {
+// Takes what the game drew since the last frame into the shown copy, under
+// the global lock as the game draws under it, and returns the rows that
+// really changed as [y0, y1): a repaint of the same pixels is no change.
+static void takeFramebuffer(int& y0, int& y1) {
     HostWindow& win = hostWindow();
-    void* pixels = nullptr;
-    int pitch = 0;
-    const size_t rowBytes = size_t(g_screenWidth) * 4;
-    if (SDL_LockTexture(win.screenTexture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < 320; y++)
-            memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * pitch, g_screenBuffer + size_t(y) * g_screenWidth,
-                   rowBytes);
-        SDL_UnlockTexture(win.screenTexture);
+    const int w = g_screenWidth;
+    const size_t pixels = size_t(w) * 320;
+    y0 = y1 = 0;
+    std::optional<GilScope> lock;
+    if (win.lastVm) lock.emplace(*win.lastVm);
+    ScreenDamage d = g_screenDamage;
+    g_screenDamage = {};
+    if (win.shownFrame.size() != pixels) {
+        // A new texture holds nothing: all of it is due.
+        win.shownFrame.assign(g_screenBuffer, g_screenBuffer + pixels);
+        y1 = 320;
     } else {
-        SDL_UpdateTexture(win.screenTexture, nullptr, g_screenBuffer, int(rowBytes));
+        d.x1 = std::min(d.x1, w);
+        d.y1 = std::min(d.y1, 320);
+        const size_t n = d.x1 > d.x0 ? size_t(d.x1 - d.x0) : 0;
+        for (int y = d.y0; n > 0 && y < d.y1; y++) {
+            uint32_t* shown = win.shownFrame.data() + size_t(y) * w + d.x0;
+            const uint32_t* drawn = g_screenBuffer + size_t(y) * w + d.x0;
+            if (memcmp(shown, drawn, n * 4) == 0) continue;
+            memcpy(shown, drawn, n * 4);
+            if (y1 == 0) y0 = y;
+            y1 = y + 1;
+        }
     }
+}
+
+static bool uploadFramebuffer() {
+    HostWindow& win = hostWindow();
+    int y0 = 0, y1 = 0;
+    takeFramebuffer(y0, y1);
+    if (y1 <= y0) return false;
+    const SDL_Rect rows{0, y0, g_screenWidth, y1 - y0};
+    SDL_UpdateTexture(win.screenTexture, &rows, win.shownFrame.data() + size_t(y0) * g_screenWidth,
+                      g_screenWidth * 4);
+    win.uploads++;
+    return true;
 }
 
 static SDL_Texture* bezelTexture() {
@@ -131,6 +160,31 @@ static void drawBezel(const SDL_Rect& game, int outW, int outH) {
     SDL_SetTextureAlphaMod(art, 255);
     SDL_RenderCopy(hostWindow().renderer, art, &srcLeft, &dstLeft);
     SDL_RenderCopy(hostWindow().renderer, art, &srcRight, &dstRight);
+}
+
+SDL_Rect gameDestination(int outW, int outH, const GamepadLayout& layout) {
+    const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
+    SDL_Rect fit;
+    fit.w = int(float(g_screenWidth) * s);
+    fit.h = int(320.0f * s);
+    fit.x = (outW - fit.w) / 2;
+    fit.y = (outH - fit.h) / 2;
+    if (layout.portrait) fit = layout.gameRect;
+    if (settings().scaleFilter != kScaleInteger) return fit;
+    // Every game pixel the same whole number of output pixels; an output
+    // smaller than the frame itself keeps the fitted (shrunk) picture.
+    const int k = std::min(fit.w / g_screenWidth, fit.h / 320);
+    if (k < 1) return fit;
+    const int w = k * g_screenWidth, h = k * 320;
+    // In portrait the controls own the space below: the game keeps its top.
+    return {fit.x + (fit.w - w) / 2, layout.portrait ? fit.y : fit.y + (fit.h - h) / 2, w, h};
+}
+
+static void applyScaleFilter() {
+    SDL_Texture* t = hostWindow().screenTexture;
+    const SDL_ScaleMode wanted = settings().scaleFilter == kScaleLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode current = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(t, &current) != 0 || current != wanted) SDL_SetTextureScaleMode(t, wanted);
 }
 
 static bool fingerHolds(int code) {
@@ -179,6 +233,47 @@ static void drawOverlay(const GamepadLayout& layout) {
     }
 }
 
+// Everything besides the game's frame that decides what the window shows.
+// A frame whose scene equals the last presented one, with an unchanged game
+// frame and no window event, is not drawn at all.
+struct Scene {
+    int outW = 0, outH = 0, screenWidth = 0;
+    int bezelMode = 0, scaleFilter = 0;
+    bool overlay = false;
+    int heldDirection = 0;
+    std::vector<int> fingerKeys;
+    std::string osdMessage;
+    int osdAlpha = 0;
+    bool dialog = false;  // one is open: drawn at every frame
+    bool operator==(const Scene&) const = default;
+};
+
+// Dialogs draw themselves and may change at any frame: while one is open
+// every frame is drawn.
+static bool dialogOpen() {
+    for (const ModalDialogHooks& d : s_modalDialogs)
+        if (d.isActive && d.isActive()) return true;
+    return false;
+}
+
+static Scene currentScene(int outW, int outH) {
+    Scene s;
+    s.outW = outW;
+    s.outH = outH;
+    s.screenWidth = g_screenWidth;
+    s.bezelMode = settings().bezelMode;
+    s.scaleFilter = settings().scaleFilter;
+    s.overlay = hostInput().touchOverlayEnabled;
+    s.heldDirection = hostInput().touchHeldDirection;
+    for (const ActiveFinger& f : hostInput().activeFingers) s.fingerKeys.push_back(f.keyCode);
+    s.osdAlpha = osdAlpha();
+    if (s.osdAlpha > 0) s.osdMessage = hostWindow().osdMessage;
+    s.dialog = dialogOpen();
+    return s;
+}
+
+static Scene s_lastScene;
+
 void Platform::present() {
     HostWindow& win = hostWindow();
     if (!win.renderer || !win.screenTexture) return;
@@ -191,10 +286,15 @@ void Platform::present() {
         if (!win.screenTexture) return;
     }
 
-    uploadFramebuffer();
+    const bool frameChanged = uploadFramebuffer();
 
     int outW = 0, outH = 0;
     if (!getOutputSize(outW, outH)) return;
+
+    Scene scene = currentScene(outW, outH);
+    if (!frameChanged && !win.redrawRequested && !scene.dialog && scene == s_lastScene) return;
+    win.redrawRequested = false;
+    s_lastScene = std::move(scene);
 
     HostTextures& tex = hostTextures();
     if (!tex.gamepadLoaded) {
@@ -207,23 +307,19 @@ void Platform::present() {
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
 
-    const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
-    SDL_Rect game;
-    game.w = int(float(g_screenWidth) * s);
-    game.h = int(320.0f * s);
-    game.x = (outW - game.w) / 2;
-    game.y = (outH - game.h) / 2;
     const GamepadLayout layout = calculateLayout(outW, outH);
-    if (layout.portrait) game = layout.gameRect;
+    const SDL_Rect game = gameDestination(outW, outH, layout);
 
+    applyScaleFilter();
     drawBezel(game, outW, outH);
     SDL_RenderCopy(win.renderer, win.screenTexture, nullptr, &game);
     if (hostInput().touchOverlayEnabled) drawOverlay(layout);
-    if (!win.osdMessage.empty() && hostTicks() < win.osdExpireTime) drawOsd(outW, outH);
+    if (osdAlpha() > 0) drawOsd(outW, outH);
     for (const ModalDialogHooks& d : s_modalDialogs)
         if (d.isActive && d.isActive() && d.drawModal) d.drawModal(win.renderer, outW, outH);
 
     SDL_RenderPresent(win.renderer);
+    win.presents++;
 }
 
 }  // namespace zr

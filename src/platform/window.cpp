@@ -14,6 +14,7 @@
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/input_script.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/ui_text.h"
@@ -58,9 +59,13 @@ bool getOutputSize(int& w, int& h) {
 }
 
 static SDL_Texture* createScreenTexture(int width) {
+    // Static: frames arrive through SDL_UpdateTexture, so the renderer keeps
+    // no second copy of the pixels for locking.
     SDL_Texture* t =
-        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
+        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, 320);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    hostWindow().shownFrame.clear();
+    hostWindow().redrawRequested = true;
     return t;
 }
 
@@ -205,6 +210,8 @@ void Platform::shutdown() {
 
     if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
     win.screenTexture = nullptr;
+    win.shownFrame = {};
+    win.redrawRequested = true;
     if (win.renderer) SDL_DestroyRenderer(win.renderer);
     win.renderer = nullptr;
     if (win.window) SDL_DestroyWindow(win.window);
@@ -229,6 +236,7 @@ void applyAspectWidth(int width, VM* vm) {
             win.screenTexture = createScreenTexture(width);
         }
         memset(g_screenBuffer, 0, sizeof g_screenBuffer);
+        markScreenDamageAll();
     }
     VM* target = vm ? vm : win.lastVm;
     if (!target) return;
@@ -272,6 +280,12 @@ void Platform::toggleBezel() {
     static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
                                          "Moldura: Preto Classico"};
     showOsdMessage(kNames[settings().bezelMode]);
+}
+
+void Platform::cycleScaleFilter() {
+    settings().scaleFilter = (settings().scaleFilter + 1) % kScaleFilterCount;
+    saveSettings();
+    showOsdMessage(translation(kMsgScaleLinear + settings().scaleFilter));
 }
 
 void Platform::toggleFps() {
