@@ -18,7 +18,8 @@
 # same seconds. Environment: BUILD_DIR (default build; ember_saga and the
 # demo are built there when missing), SDL_AUDIODRIVER (default dummy, so
 # the music is synthesised as on a desktop), WARMUP (seconds, default 5).
-# The table goes to standard output, progress to standard error.
+# The table goes to standard output; progress, and where each run's resident
+# memory lies at the end of its measurement, to standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -62,6 +63,22 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 
+# Where the resident memory of a process lies now, in MB: the GL driver
+# (Mesa and LLVM), the program's own heap and anonymous memory, the X
+# shared-memory image, and every other mapping.
+memory_parts() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
+       /^Rss:/ {
+         part = "other"
+         if (name ~ /libLLVM|_dri\.so|libGL|libglapi|libgallium|libEGL/) part = "gl-driver"
+         else if (name == "" || name == "[heap]") part = "heap+anon"
+         else if (name ~ /SYSV/) part = "x-shm"
+         else if (name ~ /ember_saga/) part = "program"
+         kb[part] += $2
+       }
+       END { for (p in kb) printf "%s %.1f  ", p, kb[p] / 1024; print "" }' "/proc/$1/smaps"
+}
+
 # The scripted input of a scene; everything happens in the warm-up except
 # what keeps the scene going, and the quit comes after the measurement.
 script() {
@@ -88,7 +105,7 @@ script() {
   echo "$end_ms quit"
 }
 
-printf '%-9s %-8s %8s %14s %9s\n' renderer scene "cpu %" "peak RSS MB" "X cpu %"
+printf '%-9s %-8s %8s %14s %9s  %s\n' renderer scene "cpu %" "peak RSS MB" "X cpu %" "frames presented / uploaded (whole run)"
 for renderer in opengl software; do
   for scene in title walk overlay; do
     echo "bench/host_cost.sh: $renderer $scene (${warmup} s + ${seconds} s)" >&2
@@ -96,7 +113,9 @@ for renderer in opengl software; do
     mkdir -p "$run/data"
     script "$scene" >"$run/keys.txt"
     (
-      cd "$run"
+      # From the build directory, as tools/run.sh starts it: the SoundFont
+      # and the host's art are found there, so the music plays.
+      cd "$build"
       export DISPLAY=":$display" XDG_DATA_HOME="$run/data" ZR_INPUT_SCRIPT="$run/keys.txt"
       export SDL_RENDER_DRIVER=$renderer SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
       exec "$build/ember_saga" "$data" >"$run/out.txt" 2>&1
@@ -110,13 +129,17 @@ for renderer in opengl software; do
     sleep "$seconds"
     h1=$(ticks "$host_pid"); x1=$(ticks "$xvfb_pid")
     hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$host_pid/status")
+    echo "bench/host_cost.sh: $renderer $scene resident now (MB): $(memory_parts "$host_pid")" >&2
     for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
     kill "$host_pid" 2>/dev/null || true
     wait "$host_pid" 2>/dev/null || true
     host_pid=""
     grep -q "Renderer: $renderer" "$run/out.txt" ||
       echo "bench/host_cost.sh: warning: $(grep -m1 'Renderer:' "$run/out.txt" || echo 'no renderer line')" >&2
+    # The host's own count at exit, where it keeps one.
+    frames=$(sed -n 's/^\[Video\] \([0-9]*\) quadros apresentados, \([0-9]*\) envios.*/\1 \/ \2/p' "$run/out.txt")
     awk -v r="$renderer" -v s="$scene" -v h=$((h1 - h0)) -v x=$((x1 - x0)) -v hz="$hz" -v secs="$seconds" -v kb="$hwm" \
-      'BEGIN { printf "%-9s %-8s %8.2f %14.1f %9.2f\n", r, s, 100 * h / hz / secs, kb / 1024, 100 * x / hz / secs }'
+      -v f="${frames:--}" \
+      'BEGIN { printf "%-9s %-8s %8.2f %14.1f %9.2f  %s\n", r, s, 100 * h / hz / secs, kb / 1024, 100 * x / hz / secs, f }'
   done
 done

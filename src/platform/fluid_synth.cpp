@@ -23,8 +23,8 @@ const char* const kSoundFontMemoryName = "TimGM6mb.sf2";
 constexpr int kFluidBlock = 64;
 
 // FluidSynth's loader callbacks carry no user data: they read the bytes of
-// the engine that exists (the sequencer keeps one at a time), which stay
-// readable for the engine's whole life.
+// the SoundFont being loaded, which are needed only while it loads (every
+// sample is copied in at once, see load).
 const std::vector<uint8_t>* s_loading = nullptr;
 
 struct SfCursor {
@@ -70,7 +70,6 @@ public:
     ~FluidEngine() override {
         if (synth_) delete_fluid_synth(synth_);  // also frees the SoundFont loader
         if (settings_) delete_fluid_settings(settings_);
-        if (s_loading == &soundFont_) s_loading = nullptr;
     }
 
     bool load(std::vector<uint8_t> soundFont, int sampleRate) {
@@ -83,15 +82,19 @@ public:
         // would ring on), and less work for the audio thread.
         fluid_settings_setint(settings_, "synth.reverb.active", 0);
         fluid_settings_setint(settings_, "synth.chorus.active", 0);
+        // Every sample is read in while the SoundFont loads, so its bytes
+        // are dropped right after instead of being held twice.
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return false;
         fluid_sfloader_t* loader = new_fluid_defsfloader(settings_);
         if (!loader) return false;
         fluid_sfloader_set_callbacks(loader, sfOpen, sfRead, sfSeek, sfTell, sfClose);
         fluid_synth_add_sfloader(synth_, loader);
-        soundFont_ = std::move(soundFont);
-        s_loading = &soundFont_;
-        return fluid_synth_sfload(synth_, kSoundFontMemoryName, 1) != FLUID_FAILED;
+        s_loading = &soundFont;
+        const bool loaded = fluid_synth_sfload(synth_, kSoundFontMemoryName, 1) != FLUID_FAILED;
+        s_loading = nullptr;
+        return loaded;
     }
 
     // What is left of the block rendered before the reset belongs to the
@@ -119,7 +122,6 @@ public:
     float gain() const override { return fluid_synth_get_gain(synth_); }
 
 private:
-    std::vector<uint8_t> soundFont_;  // read by FluidSynth for the engine's lifetime
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     // Frames taken from the synthesizer since it was made.

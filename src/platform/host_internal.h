@@ -91,6 +91,7 @@ struct HostTextures {
     SDL_Texture* bezelVeltor = nullptr;
     SDL_Texture* bezelSlate = nullptr;
     bool gamepadLoaded = false;  // the overlay set was tried (missing ones stay null)
+    bool artLoaded = false;      // the font and the current bezel were tried
 };
 
 HostTextures& hostTextures();

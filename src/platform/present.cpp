@@ -48,6 +48,8 @@ static const struct {
 
 // ---- ".rgba" images
 
+constexpr int kBezelStrip = 555;  // width of a bezel's side panel in its artwork
+
 const uint8_t* decodeRgba(const std::vector<uint8_t>& bytes, int& w, int& h) {
     if (bytes.size() < 8) return nullptr;
     auto le32 = [&](size_t at) {
@@ -78,11 +80,36 @@ SDL_Texture* loadRgbaTexture(const std::string& name) {
     return t;
 }
 
+// Only the outer strips of a bezel picture are ever drawn (see drawBezel):
+// its texture holds just those two, side by side, 42 % less than the whole.
+static SDL_Texture* loadBezelStrips(const std::string& name) {
+    if (!hostWindow().renderer) return nullptr;
+    const std::vector<uint8_t> bytes = Platform::readAsset("ui/" + name + ".rgba");
+    int w = 0, h = 0;
+    const uint8_t* pixels = decodeRgba(bytes, w, h);
+    if (!pixels || w < 2 * kBezelStrip) return nullptr;
+    const size_t stripBytes = size_t(kBezelStrip) * 4;
+    std::vector<uint8_t> strips(2 * stripBytes * size_t(h));
+    for (int y = 0; y < h; y++) {
+        const uint8_t* row = pixels + size_t(y) * size_t(w) * 4;
+        uint8_t* out = strips.data() + 2 * stripBytes * size_t(y);
+        memcpy(out, row, stripBytes);
+        memcpy(out + stripBytes, row + size_t(w - kBezelStrip) * 4, stripBytes);
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(strips.data(), 2 * kBezelStrip, h, 32,
+                                                        int(2 * stripBytes), SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(hostWindow().renderer, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 void loadBezelAndFontTextures() {
     HostTextures& tex = hostTextures();
     if (!tex.fontOsd) tex.fontOsd = loadRgbaTexture("font_osd");
-    if (settings().bezelMode == 0 && !tex.bezelVeltor) tex.bezelVeltor = loadRgbaTexture("bezel_veltor");
-    if (settings().bezelMode == 1 && !tex.bezelSlate) tex.bezelSlate = loadRgbaTexture("bezel_slate");
+    if (settings().bezelMode == 0 && !tex.bezelVeltor) tex.bezelVeltor = loadBezelStrips("bezel_veltor");
+    if (settings().bezelMode == 1 && !tex.bezelSlate) tex.bezelSlate = loadBezelStrips("bezel_slate");
 }
 
 static void destroy(SDL_Texture*& t) {
@@ -150,11 +177,14 @@ static SDL_Texture* bezelTexture() {
 }
 
 // The artwork is 1920 x 1080 and its outer 555-pixel strips are the side
-// panels, stretched over whatever the game leaves on either side.
+// panels, stretched over whatever the game leaves on either side; the
+// texture holds only the two strips (loadBezelStrips).
 static void drawBezel(const SDL_Rect& game, int outW, int outH) {
     SDL_Texture* art = bezelTexture();
     if (g_screenWidth != 240 || game.x <= 0 || !art) return;
-    const SDL_Rect srcLeft{0, 0, 555, 1080}, srcRight{1365, 0, 555, 1080};
+    int artH = 0;
+    SDL_QueryTexture(art, nullptr, nullptr, nullptr, &artH);
+    const SDL_Rect srcLeft{0, 0, kBezelStrip, artH}, srcRight{kBezelStrip, 0, kBezelStrip, artH};
     const SDL_Rect dstLeft{0, 0, game.x, outH};
     const SDL_Rect dstRight{game.x + game.w, 0, outW - (game.x + game.w), outH};
     SDL_SetTextureAlphaMod(art, 255);
@@ -296,11 +326,16 @@ void Platform::present() {
     win.redrawRequested = false;
     s_lastScene = std::move(scene);
 
+    // Each picture is loaded when its layer is first shown: the overlay's
+    // only once a player turns it on.
     HostTextures& tex = hostTextures();
-    if (!tex.gamepadLoaded) {
+    if (!tex.artLoaded) {
+        loadBezelAndFontTextures();
+        tex.artLoaded = true;
+    }
+    if (!tex.gamepadLoaded && hostInput().touchOverlayEnabled) {
         for (const auto& entry : kOverlayTextures)
             if (!(tex.*entry.tex)) tex.*entry.tex = loadRgbaTexture(entry.name);
-        loadBezelAndFontTextures();
         tex.gamepadLoaded = true;
     }
 

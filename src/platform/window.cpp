@@ -204,9 +204,13 @@ void Platform::shutdown() {
     hostInput().controllers.clear();
     resetInputState();
 
+    if (win.renderer)
+        printf("[Video] %llu quadros apresentados, %llu envios do framebuffer\n",
+               static_cast<unsigned long long>(win.presents), static_cast<unsigned long long>(win.uploads));
     destroyHostTextures();
     releaseTtfFont();
     hostTextures().gamepadLoaded = false;
+    hostTextures().artLoaded = false;
 
     if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
     win.screenTexture = nullptr;

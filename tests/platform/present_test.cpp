@@ -101,6 +101,35 @@ TEST_F(Present, BezelPanelsFillTheSideStrips) {
     }
     for (int x : {555, 556, 960, 1364})
         for (int y : {0, 1079}) EXPECT_EQ(pixel(x, y), 0xFF123456u) << x << "," << y;
+    // Only the two strips are kept.
+    int w = 0, h = 0;
+    SDL_QueryTexture(hostTextures().bezelVeltor, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 1110);
+    EXPECT_EQ(h, 1080);
+}
+
+// Pictures are loaded when their layer is first shown: the overlay's not
+// before a player turns it on, the other bezel not before it is chosen.
+TEST_F(Present, PicturesLoadWhenTheirLayerIsShown) {
+    writeSettings("aspect_mode=1\nbezel_mode=0\n");
+    const auto flat = [](uint32_t w, uint32_t h) { return makeRgba(w, h, [](int, int) { return 0xFFFFFFFFu; }); };
+    for (const char* name : {"font_osd", "btn_5", "dpad_base"}) writeUiAsset(name, flat(32, 12));
+    for (const char* name : {"bezel_veltor", "bezel_slate"}) writeUiAsset(name, flat(1200, 4));
+    start();
+    fillFramebuffer(0xFF000000);
+    Platform::present();
+    const HostTextures& tex = hostTextures();
+    EXPECT_NE(tex.fontOsd, nullptr);
+    EXPECT_NE(tex.bezelVeltor, nullptr);
+    EXPECT_EQ(tex.bezelSlate, nullptr);
+    EXPECT_EQ(tex.btn5, nullptr);
+    EXPECT_EQ(tex.dpadBase, nullptr);
+    hostInput().touchOverlayEnabled = true;
+    Platform::present();
+    EXPECT_NE(tex.btn5, nullptr);
+    EXPECT_NE(tex.dpadBase, nullptr);
+    Platform::toggleBezel();
+    EXPECT_NE(tex.bezelSlate, nullptr);
 }
 
 TEST_F(Present, WithoutBezelTheStripsStayBlack) {
