@@ -53,6 +53,11 @@ struct HostWindow {
 
 HostWindow& hostWindow();
 
+// A graphics device under `devDir` ("/dev"): a DRI card or render node,
+// or NVIDIA's device. Without one the host starts on SDL's software
+// renderer (window.cpp).
+bool gpuDevicePresent(const std::string& devDir);
+
 // Framebuffer width the aspect mode asks for: 240 or 568. Mode 0 follows
 // the window's proportions (narrower than tall: 240).
 int wantedScreenWidth();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "midp/midi_synth.h"
 #include "midp/record_store.h"
@@ -71,8 +72,25 @@ static SDL_Texture* createScreenTexture(int width) {
 
 // ---- start-up
 
+bool gpuDevicePresent(const std::string& devDir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devDir + "/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return std::filesystem::exists(devDir + "/nvidia0", ec);
+}
+
 static SDL_Renderer* createRenderer() {
     HostWindow& win = hostWindow();
+    // Without a graphics device OpenGL can only be Mesa's software
+    // rasteriser: it draws this small picture no faster than SDL's own
+    // software renderer, and costs a JIT compiler of some 60 MB resident
+    // and more CPU per frame. A renderer named in SDL_RENDER_DRIVER wins.
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    if ((!named || !*named) && !gpuDevicePresent("/dev")) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    }
     // Most capable first; the software renderer always works.
     SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) {
@@ -151,6 +169,12 @@ bool Platform::init(int) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer draws into the window's surface. Left to
+    // itself SDL backs that surface with an OpenGL texture, which loads the
+    // whole GL driver (with Mesa's software rasteriser over 60 MB resident)
+    // and adds an upload to every frame; X's own shared-memory image does
+    // the same job without either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     win.renderer = createRenderer();
     if (!win.renderer) {

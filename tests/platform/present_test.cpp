@@ -595,3 +595,33 @@ TEST_F(ScaleFilterTest, CycleAnnouncesInEveryLanguageAndSaves) {
         }
     }
 }
+
+// Which machines count as having a graphics device: the renderer choice
+// falls back to SDL's software renderer on the others.
+TEST(RendererChoice, GraphicsDevicesAreDriNodesOrNvidia) {
+    const struct {
+        std::vector<std::string> files;
+        bool gpu;
+    } cases[] = {
+        {{}, false},
+        {{"dri/"}, false},                       // an empty dri directory
+        {{"dri/by-path/"}, false},
+        {{"dri/renderD128"}, true},
+        {{"dri/card0"}, true},
+        {{"nvidia0"}, true},
+        {{"nvidiactl", "null", "tty0"}, false},
+    };
+    for (const auto& c : cases) {
+        char tmpl[] = "/tmp/zr_dev_XXXXXX";
+        const std::filesystem::path dev = mkdtemp(tmpl);
+        for (const std::string& f : c.files) {
+            if (f.back() == '/') std::filesystem::create_directories(dev / f);
+            else {
+                std::filesystem::create_directories((dev / f).parent_path());
+                std::ofstream(dev / f) << "";
+            }
+        }
+        EXPECT_EQ(gpuDevicePresent(dev.string()), c.gpu) << (c.files.empty() ? "" : c.files[0]);
+        std::filesystem::remove_all(dev);
+    }
+}
