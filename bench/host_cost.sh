@@ -17,7 +17,10 @@
 # its peak resident memory (VmHWM) and the X server's CPU share over the
 # same seconds. Environment: BUILD_DIR (default build; ember_saga and the
 # demo are built there when missing), SDL_AUDIODRIVER (default dummy, so
-# the music is synthesised as on a desktop), WARMUP (seconds, default 5).
+# the music is synthesised as on a desktop), WARMUP (seconds, default 5),
+# RENDERERS (default "opengl software"; each is set as SDL_RENDER_DRIVER,
+# whereas the host left to itself takes the software one on a machine
+# without a graphics device).
 # The table goes to standard output; progress, and where each run's resident
 # memory lies at the end of its measurement, to standard error.
 set -euo pipefail
@@ -106,7 +109,7 @@ script() {
 }
 
 printf '%-9s %-8s %8s %14s %9s  %s\n' renderer scene "cpu %" "peak RSS MB" "X cpu %" "frames presented / uploaded (whole run)"
-for renderer in opengl software; do
+for renderer in ${RENDERERS:-opengl software}; do
   for scene in title walk overlay; do
     echo "bench/host_cost.sh: $renderer $scene (${warmup} s + ${seconds} s)" >&2
     run=$work/$renderer-$scene
