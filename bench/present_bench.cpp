@@ -49,6 +49,7 @@ void paintFrame(int frame) {
         for (int x = 0; x < w; x++)
             g_screenBuffer[y * w + x] = 0xFF000000u | uint32_t((x + frame) & 255) << 16 | uint32_t(y & 255) << 8 |
                                         uint32_t((x ^ y) & 255);
+    markScreenDamageAll();
 }
 
 template <class F> Stats measure(int frames, F&& body) {
@@ -94,14 +95,8 @@ int main(int argc, char** argv) {
     printf("output %dx%d, renderer %s, %d frames per scenario\n", outW, outH, info.name, frames);
     printf("%-44s %8s %8s %8s\n", "scenario (ms per frame)", "mean", "median", "p95");
 
-    report("upload only (lock, copy 568x320, unlock)", measure(frames, [] {
-               void* pixels;
-               int pitch;
-               if (SDL_LockTexture(hostWindow().screenTexture, nullptr, &pixels, &pitch) != 0) return;
-               for (int y = 0; y < 320; y++)
-                   memcpy(static_cast<uint8_t*>(pixels) + y * pitch, g_screenBuffer + y * g_screenWidth,
-                          size_t(g_screenWidth) * 4);
-               SDL_UnlockTexture(hostWindow().screenTexture);
+    report("upload only (update 568x320)", measure(frames, [] {
+               SDL_UpdateTexture(hostWindow().screenTexture, nullptr, g_screenBuffer, g_screenWidth * 4);
            }));
     report("clear + present only", measure(frames, [] {
                SDL_SetRenderDrawColor(hostWindow().renderer, 0, 0, 0, 255);
@@ -111,6 +106,15 @@ int main(int argc, char** argv) {
 
     hostWindow().osdMessage.clear();
     report("frame: 568 wide, scaled to 1917x1080", measure(frames, Platform::present));
+    // The game repainted the same picture: compared, neither uploaded nor presented.
+    report("frame: the same picture again", measure(frames, [] {
+               static uint32_t same[640 * 320];
+               static bool kept = false;
+               if (!kept) memcpy(same, g_screenBuffer, sizeof same);
+               kept = true;
+               memcpy(g_screenBuffer, same, sizeof same);
+               Platform::present();
+           }));
 
     Platform::setAspectMode(1, nullptr);
     hostWindow().osdMessage.clear();

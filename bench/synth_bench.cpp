@@ -133,8 +133,9 @@ int main(int argc, char** argv) {
            audio, cpu, 100 * cpu / audio, cpu * 1e3 / double(buffers), peak);
     MidiSynth::shutdown();
 
-    // A MIDI player's realize also loads the song as SDL_mixer music (its
-    // own FluidSynth with its own SoundFont), kept for the fallback.
+    // What a MIDI player's SDL_mixer fallback music costs (its own
+    // FluidSynth with its own SoundFont); realize loads it only when our
+    // synthesizer cannot play.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0) {
         std::vector<Mix_Music*> players;

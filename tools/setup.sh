@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with, only those
 # that are missing; a quick no-op when everything is already there.
+# "--bench" adds what bench/host_cost.sh needs.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   libzip-dev squashfs-tools libsquashfuse-dev libfuse3-dev
   timgm6mb-soundfont fonts-inter
 )
+# Benchmarks play the program in a virtual X display; the build and the
+# test suite never need one.
+if [ "${1:-}" = "--bench" ]; then packages+=(xvfb xauth); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -107,6 +107,7 @@ void fillTranslated(GraphicsObj& g, int64_t x, int64_t y, int64_t w, int64_t h) 
     b.x1 = std::min(b.x1, x + w);
     b.y1 = std::min(b.y1, y + h);
     if (b.empty()) return;
+    if (!g.target) markScreenDamage(int(b.x0), int(b.y0), int(b.x1), int(b.y1));
     const int64_t stride = g.targetWidth();
     const int64_t n = b.x1 - b.x0;
     uint32_t* row = g.pixels() + b.y0 * stride + b.x0;
@@ -117,6 +118,11 @@ void fillTranslated(GraphicsObj& g, int64_t x, int64_t y, int64_t w, int64_t h) 
 void lineTranslated(GraphicsObj& g, int64_t x, int64_t y, int64_t ex, int64_t ey) {
     const Box b = visibleBox(g);
     if (b.empty()) return;
+    // The line's bounding box within the visible part covers every pixel
+    // it can plot.
+    if (!g.target)
+        markScreenDamage(int(std::max(b.x0, std::min(x, ex))), int(std::max(b.y0, std::min(y, ey))),
+                         int(std::min(b.x1, std::max(x, ex) + 1)), int(std::min(b.y1, std::max(y, ey) + 1)));
     const int64_t dx = ex > x ? ex - x : x - ex;
     const int64_t dy = -(ey > y ? ey - y : y - ey);
     const int sx = x < ex ? 1 : -1;
@@ -197,6 +203,7 @@ void GraphicsObj::drawImage(const ImageObj* image, int x, int y, int anchor) {
     b.x1 = std::min(b.x1, ax + iw);
     b.y1 = std::min(b.y1, ay + ih);
     if (b.empty()) return;
+    if (!target) markScreenDamage(int(b.x0), int(b.y0), int(b.x1), int(b.y1));
 
     const int64_t stride = targetWidth();
     const int64_t n = b.x1 - b.x0;

@@ -105,7 +105,11 @@ static void Player_realize(VM&, Value* args, Value*) {
     if (p->data.empty() || p->mixHandle) return;
     if (looksLikeMidi(p)) {
         p->isMidi = true;
-        void* music = device().loadMusic(p->data.data(), p->data.size());
+        // Our synthesizer plays every song from its one SoundFont; SDL_mixer
+        // would load a SoundFont of its own for each song it holds, so its
+        // copy is made only when ours cannot play.
+        void* music = nullptr;
+        if (mixerOpen() && !MidiSynth::init()) music = device().loadMusic(p->data.data(), p->data.size());
         p->mixHandle = music;
         boot_log("[Audio] Carregado MIDI %s (%zu bytes, Mix_LoadMUS=%p)\n", p->contentType.c_str(), p->data.size(),
                  music);

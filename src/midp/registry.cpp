@@ -9,6 +9,7 @@ Object* g_serialRunnable = nullptr;
 GraphicsObj* g_screenGraphics = nullptr;
 
 uint32_t g_screenBuffer[kScreenBufferPixels];
+ScreenDamage g_screenDamage;
 int g_screenWidth = 240;
 int g_screenHeight = 320;
 

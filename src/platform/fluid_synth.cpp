@@ -23,22 +23,16 @@ const char* const kSoundFontMemoryName = "TimGM6mb.sf2";
 constexpr int kFluidBlock = 64;
 
 // FluidSynth's loader callbacks carry no user data: they read the bytes of
-// the engine being loaded (the sequencer keeps one at a time).
+// the SoundFont being loaded, which are needed only while it loads (every
+// sample is copied in at once, see load).
 const std::vector<uint8_t>* s_loading = nullptr;
-// Files FluidSynth holds open: once a load has closed them all, it has the
-// samples in its own memory and our copy of the bytes can go.
-int s_openCursors = 0;
 
 struct SfCursor {
     const std::vector<uint8_t>* bytes;
     size_t pos = 0;
 };
 
-void* sfOpen(const char*) {
-    if (!s_loading) return nullptr;
-    s_openCursors++;
-    return new SfCursor{s_loading};
-}
+void* sfOpen(const char*) { return s_loading ? new SfCursor{s_loading} : nullptr; }
 
 int sfRead(void* buf, fluid_long_long_t count, void* handle) {
     SfCursor* c = static_cast<SfCursor*>(handle);
@@ -61,7 +55,6 @@ int sfSeek(void* handle, fluid_long_long_t offset, int origin) {
 fluid_long_long_t sfTell(void* handle) { return fluid_long_long_t(static_cast<SfCursor*>(handle)->pos); }
 
 int sfClose(void* handle) {
-    s_openCursors--;
     delete static_cast<SfCursor*>(handle);
     return FLUID_OK;
 }
@@ -77,7 +70,6 @@ public:
     ~FluidEngine() override {
         if (synth_) delete_fluid_synth(synth_);  // also frees the SoundFont loader
         if (settings_) delete_fluid_settings(settings_);
-        if (s_loading == &soundFont_) s_loading = nullptr;
     }
 
     bool load(std::vector<uint8_t> soundFont, int sampleRate) {
@@ -90,8 +82,8 @@ public:
         // would ring on), and less work for the audio thread.
         fluid_settings_setint(settings_, "synth.reverb.active", 0);
         fluid_settings_setint(settings_, "synth.chorus.active", 0);
-        // Every sample is read while loading, so the file is not needed
-        // afterwards (a large SoundFont is then in memory once, not twice).
+        // Every sample is read in while the SoundFont loads, so its bytes
+        // are dropped right after instead of being held twice.
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return false;
@@ -99,13 +91,9 @@ public:
         if (!loader) return false;
         fluid_sfloader_set_callbacks(loader, sfOpen, sfRead, sfSeek, sfTell, sfClose);
         fluid_synth_add_sfloader(synth_, loader);
-        soundFont_ = std::move(soundFont);
-        s_loading = &soundFont_;
+        s_loading = &soundFont;
         const bool loaded = fluid_synth_sfload(synth_, kSoundFontMemoryName, 1) != FLUID_FAILED;
-        if (loaded && s_openCursors == 0) {
-            s_loading = nullptr;
-            std::vector<uint8_t>().swap(soundFont_);
-        }
+        s_loading = nullptr;
         return loaded;
     }
 
@@ -134,7 +122,6 @@ public:
     float gain() const override { return fluid_synth_get_gain(synth_); }
 
 private:
-    std::vector<uint8_t> soundFont_;  // read by FluidSynth while it holds the file open
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     // Frames taken from the synthesizer since it was made.

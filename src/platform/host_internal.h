@@ -45,9 +45,23 @@ struct HostWindow {
     uint64_t frameStartCounter = 0;
     VM* lastVm = nullptr;
     bool quit = false;
+
+    // What the screen texture holds, row by row like g_screenBuffer; empty
+    // while the texture is new and holds nothing yet.
+    std::vector<uint32_t> shownFrame;
+    // Set by window events (exposed, resized, shown...): the window's
+    // content may be gone, so the next frame is drawn even if nothing changed.
+    bool redrawRequested = true;
+    uint64_t presents = 0;  // frames composed and presented
+    uint64_t uploads = 0;   // framebuffer uploads into the screen texture
 };
 
 HostWindow& hostWindow();
+
+// A graphics device under `devDir` ("/dev"): a DRI card or render node,
+// or NVIDIA's device. Without one the host starts on SDL's software
+// renderer (window.cpp).
+bool gpuDevicePresent(const std::string& devDir);
 
 // Framebuffer width the aspect mode asks for: 240 or 568. Mode 0 follows
 // the window's proportions (narrower than tall: 240).
@@ -87,6 +101,7 @@ struct HostTextures {
     SDL_Texture* bezelVeltor = nullptr;
     SDL_Texture* bezelSlate = nullptr;
     bool gamepadLoaded = false;  // the overlay set was tried (missing ones stay null)
+    bool artLoaded = false;      // the font and the current bezel were tried
 };
 
 HostTextures& hostTextures();
@@ -111,6 +126,9 @@ struct OsdLayout {
 // Lays `text` out for an output of outW x outH with font cells of cw x ch.
 OsdLayout layoutOsd(const std::string& text, int outW, int outH, int cw, int ch);
 void drawOsd(int outW, int outH);
+// The message box's opacity now: 255, fading over the last half second, 0
+// when there is no message or it expired.
+int osdAlpha();
 
 // ---- touch overlay geometry (layout.cpp)
 struct TouchButtonDef {
@@ -129,6 +147,10 @@ struct GamepadLayout {
 };
 
 GamepadLayout calculateLayout(int outW, int outH);
+// Where the game frame is drawn: fitted to the output (in portrait, to the
+// layout's game area), or its largest whole multiple centred there in the
+// integer scale mode (present.cpp).
+SDL_Rect gameDestination(int outW, int outH, const GamepadLayout& layout);
 int hitTestTouch(float x, float y, const GamepadLayout& layout);
 
 // ---- input (input.cpp)

@@ -547,6 +547,9 @@ static bool toGame(const SDL_Event& e, VM& vm) {
         hostWindow().quit = true;
         return false;
     case SDL_WINDOWEVENT:
+        // Exposed, resized, shown, restored: what the window shows may be
+        // gone, so the next frame is drawn whole whatever else changed.
+        hostWindow().redrawRequested = true;
         if ((e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
             !settings().fullscreen) {
             settings().savedWinW = e.window.data1;

@@ -19,10 +19,21 @@ namespace {
 
 struct ScriptedEvent {
     uint32_t atMs;
-    SDL_Keycode key;  // 0 for quit
+    SDL_Keycode key;  // 0 for quit and touches
     SDL_Scancode scancode;
     bool down;
+    bool touch = false;
+    float x = 0, y = 0;  // a touch's place, in fractions of the window
 };
+
+// "<x> <y> down|up" after the word "touch", both fractions within 0..1.
+bool parseTouch(std::istringstream& words, ScriptedEvent& e) {
+    std::string how;
+    if (!(words >> e.x >> e.y >> how)) return false;
+    e.touch = true;
+    e.down = how == "down";
+    return (how == "down" || how == "up") && e.x >= 0 && e.x <= 1 && e.y >= 0 && e.y <= 1;
+}
 
 std::vector<ScriptedEvent> s_events;  // in time order
 size_t s_next = 0;
@@ -42,12 +53,15 @@ int parseInputScript(const std::string& text) {
         std::istringstream words(line);
         std::string when, what, how;
         if (!(words >> when)) continue;
-        words >> what >> how;
+        words >> what;
         char* end = nullptr;
         const unsigned long at = std::strtoul(when.c_str(), &end, 10);
         ScriptedEvent e{uint32_t(at), 0, SDL_SCANCODE_UNKNOWN, false};
         bool ok = end && *end == '\0' && !what.empty();
-        if (ok && what != "quit") {
+        if (ok && what == "touch") {
+            ok = parseTouch(words, e);
+        } else if (ok && what != "quit") {
+            words >> how;
             e.key = SDL_GetKeyFromName(what.c_str());
             // By name first: the key-to-scancode map exists only once a
             // window system is up.
@@ -84,7 +98,13 @@ void pumpInputScript(uint32_t nowMs) {
     for (; s_next < s_events.size() && nowMs - s_startMs >= s_events[s_next].atMs; s_next++) {
         const ScriptedEvent& s = s_events[s_next];
         SDL_Event e{};
-        if (s.key == 0) {
+        if (s.touch) {
+            e.type = s.down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = s.x;
+            e.tfinger.y = s.y;
+            e.tfinger.pressure = s.down ? 1.0f : 0.0f;
+        } else if (s.key == 0) {
             e.type = SDL_QUIT;
         } else {
             e.type = s.down ? SDL_KEYDOWN : SDL_KEYUP;

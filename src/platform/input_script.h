@@ -5,6 +5,9 @@
 //
 //   <milliseconds after start> <SDL key name> down|up
 //   <milliseconds after start> quit
+//   <milliseconds after start> touch <x> <y> down|up
+//
+// (a touch's place in fractions 0..1 of the window's width and height)
 //
 // with blank lines and '#' comments allowed. A line that does not parse is
 // logged and skipped. Without the variable nothing changes.

@@ -54,6 +54,7 @@ struct HostCommandRow {
 
 const HostCommandRow kHostCommands[] = {
     {"language", {SDLK_F2}, [](VM& vm) { Platform::nextLanguage(&vm); }},
+    {"scale_filter", {SDLK_F3}, [](VM&) { Platform::cycleScaleFilter(); }},
     {"bezel", {SDLK_F5}, [](VM&) { Platform::toggleBezel(); }},
     {"frame_rate", {SDLK_F6, SDLK_F8}, [](VM&) { Platform::toggleFps(); }},
     {"aspect", {SDLK_F7, SDLK_F10}, cycleAspect},

@@ -187,6 +187,18 @@ const char* const s_translations[kTranslationRows * kLanguageCount] = {
              "Could not load the SoundFont; using the bundled one.",
              "Impossibile caricare il SoundFont; uso quello incluso.",
              "No se pudo cargar el SoundFont; se usa el incluido.",
+    /* 43 */ "Escala: Suave (linear)",
+             "Scaling: Smooth (linear)",
+             "Scala: Morbida (lineare)",
+             "Escalado: Suave (lineal)",
+    /* 44 */ "Escala: Nitida (pixel mais proximo)",
+             "Scaling: Sharp (nearest pixel)",
+             "Scala: Nitida (pixel piu vicino)",
+             "Escalado: Nitido (pixel mas cercano)",
+    /* 45 */ "Escala: Multiplo inteiro (pixels exatos)",
+             "Scaling: Integer multiple (exact pixels)",
+             "Scala: Multiplo intero (pixel esatti)",
+             "Escalado: Multiplo entero (pixeles exactos)",
 };
 
 const char* const s_updateTranslations[kUpdateTranslationRows * kLanguageCount] = {

@@ -69,8 +69,11 @@ enum HostMessage : int {
     kMsgScreenshotSaved,  // followed by the file's name
     kMsgScreenshotFailed,
     kMsgSoundFontFailed,  // the player's SoundFont did not load: the bundled one plays
+    kMsgScaleLinear,  // the scale filter, in ScaleFilter order (settings.h)
+    kMsgScaleNearest,
+    kMsgScaleInteger,
 };
-constexpr int kTranslationRows = kMsgSoundFontFailed + 1;
+constexpr int kTranslationRows = kMsgScaleInteger + 1;
 extern const char* const s_translations[kTranslationRows * kLanguageCount];
 // Row `row` of s_translations in the current language; "" out of range.
 const char* translation(int row);

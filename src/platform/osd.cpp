@@ -86,12 +86,19 @@ static void frame(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, int alp
     SDL_RenderDrawRect(hostWindow().renderer, &r);
 }
 
+int osdAlpha() {
+    const HostWindow& win = hostWindow();
+    if (win.osdMessage.empty()) return 0;
+    const int rem = int(win.osdExpireTime - hostTicks());
+    if (rem <= 0) return 0;
+    return rem <= 499 ? rem * 255 / 500 : 255;
+}
+
 void drawOsd(int outW, int outH) {
     const HostWindow& win = hostWindow();
     const HostTextures& tex = hostTextures();
-    const int rem = int(win.osdExpireTime - hostTicks());
-    if (rem <= 0) return;
-    const int a = rem <= 499 ? rem * 255 / 500 : 255;
+    const int a = osdAlpha();
+    if (a <= 0) return;
 
     int cw = 22, ch = 36;
     if (tex.fontOsd) {

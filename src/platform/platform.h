@@ -70,6 +70,8 @@ public:
     static void prevAspect(VM* vm);
     static int getAspectMode();
     static void toggleBezel();
+    // linear -> nearest -> integer -> linear
+    static void cycleScaleFilter();
     static void toggleFps();
     static void toggleFullscreen();
     static int getTargetFps();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "midp/framebuffer.h"
 #include "midp/keys.h"
@@ -47,6 +48,8 @@ static const struct {
 
 // ---- ".rgba" images
 
+constexpr int kBezelStrip = 555;  // width of a bezel's side panel in its artwork
+
 const uint8_t* decodeRgba(const std::vector<uint8_t>& bytes, int& w, int& h) {
     if (bytes.size() < 8) return nullptr;
     auto le32 = [&](size_t at) {
@@ -77,11 +80,36 @@ SDL_Texture* loadRgbaTexture(const std::string& name) {
     return t;
 }
 
+// Only the outer strips of a bezel picture are ever drawn (see drawBezel):
+// its texture holds just those two, side by side, 42 % less than the whole.
+static SDL_Texture* loadBezelStrips(const std::string& name) {
+    if (!hostWindow().renderer) return nullptr;
+    const std::vector<uint8_t> bytes = Platform::readAsset("ui/" + name + ".rgba");
+    int w = 0, h = 0;
+    const uint8_t* pixels = decodeRgba(bytes, w, h);
+    if (!pixels || w < 2 * kBezelStrip) return nullptr;
+    const size_t stripBytes = size_t(kBezelStrip) * 4;
+    std::vector<uint8_t> strips(2 * stripBytes * size_t(h));
+    for (int y = 0; y < h; y++) {
+        const uint8_t* row = pixels + size_t(y) * size_t(w) * 4;
+        uint8_t* out = strips.data() + 2 * stripBytes * size_t(y);
+        memcpy(out, row, stripBytes);
+        memcpy(out + stripBytes, row + size_t(w - kBezelStrip) * 4, stripBytes);
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(strips.data(), 2 * kBezelStrip, h, 32,
+                                                        int(2 * stripBytes), SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(hostWindow().renderer, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 void loadBezelAndFontTextures() {
     HostTextures& tex = hostTextures();
     if (!tex.fontOsd) tex.fontOsd = loadRgbaTexture("font_osd");
-    if (settings().bezelMode == 0 && !tex.bezelVeltor) tex.bezelVeltor = loadRgbaTexture("bezel_veltor");
-    if (settings().bezelMode == 1 && !tex.bezelSlate) tex.bezelSlate = loadRgbaTexture("bezel_slate");
+    if (settings().bezelMode == 0 && !tex.bezelVeltor) tex.bezelVeltor = loadBezelStrips("bezel_veltor");
+    if (settings().bezelMode == 1 && !tex.bezelSlate) tex.bezelSlate = loadBezelStrips("bezel_slate");
 }
 
 static void destroy(SDL_Texture*& t) {
@@ -99,19 +127,47 @@ void destroyHostTextures() {
 
 // ---- composition
 
-static void uploadFramebuffer() {
+// Takes what the game drew since the last frame into the shown copy, under
+// the global lock as the game draws under it, and returns the rows that
+// really changed as [y0, y1): a repaint of the same pixels is no change.
+static void takeFramebuffer(int& y0, int& y1) {
     HostWindow& win = hostWindow();
-    void* pixels = nullptr;
-    int pitch = 0;
-    const size_t rowBytes = size_t(g_screenWidth) * 4;
-    if (SDL_LockTexture(win.screenTexture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < 320; y++)
-            memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * pitch, g_screenBuffer + size_t(y) * g_screenWidth,
-                   rowBytes);
-        SDL_UnlockTexture(win.screenTexture);
+    const int w = g_screenWidth;
+    const size_t pixels = size_t(w) * 320;
+    y0 = y1 = 0;
+    std::optional<GilScope> lock;
+    if (win.lastVm) lock.emplace(*win.lastVm);
+    ScreenDamage d = g_screenDamage;
+    g_screenDamage = {};
+    if (win.shownFrame.size() != pixels) {
+        // A new texture holds nothing: all of it is due.
+        win.shownFrame.assign(g_screenBuffer, g_screenBuffer + pixels);
+        y1 = 320;
     } else {
-        SDL_UpdateTexture(win.screenTexture, nullptr, g_screenBuffer, int(rowBytes));
+        d.x1 = std::min(d.x1, w);
+        d.y1 = std::min(d.y1, 320);
+        const size_t n = d.x1 > d.x0 ? size_t(d.x1 - d.x0) : 0;
+        for (int y = d.y0; n > 0 && y < d.y1; y++) {
+            uint32_t* shown = win.shownFrame.data() + size_t(y) * w + d.x0;
+            const uint32_t* drawn = g_screenBuffer + size_t(y) * w + d.x0;
+            if (memcmp(shown, drawn, n * 4) == 0) continue;
+            memcpy(shown, drawn, n * 4);
+            if (y1 == 0) y0 = y;
+            y1 = y + 1;
+        }
     }
+}
+
+static bool uploadFramebuffer() {
+    HostWindow& win = hostWindow();
+    int y0 = 0, y1 = 0;
+    takeFramebuffer(y0, y1);
+    if (y1 <= y0) return false;
+    const SDL_Rect rows{0, y0, g_screenWidth, y1 - y0};
+    SDL_UpdateTexture(win.screenTexture, &rows, win.shownFrame.data() + size_t(y0) * g_screenWidth,
+                      g_screenWidth * 4);
+    win.uploads++;
+    return true;
 }
 
 static SDL_Texture* bezelTexture() {
@@ -121,16 +177,44 @@ static SDL_Texture* bezelTexture() {
 }
 
 // The artwork is 1920 x 1080 and its outer 555-pixel strips are the side
-// panels, stretched over whatever the game leaves on either side.
+// panels, stretched over whatever the game leaves on either side; the
+// texture holds only the two strips (loadBezelStrips).
 static void drawBezel(const SDL_Rect& game, int outW, int outH) {
     SDL_Texture* art = bezelTexture();
     if (g_screenWidth != 240 || game.x <= 0 || !art) return;
-    const SDL_Rect srcLeft{0, 0, 555, 1080}, srcRight{1365, 0, 555, 1080};
+    int artH = 0;
+    SDL_QueryTexture(art, nullptr, nullptr, nullptr, &artH);
+    const SDL_Rect srcLeft{0, 0, kBezelStrip, artH}, srcRight{kBezelStrip, 0, kBezelStrip, artH};
     const SDL_Rect dstLeft{0, 0, game.x, outH};
     const SDL_Rect dstRight{game.x + game.w, 0, outW - (game.x + game.w), outH};
     SDL_SetTextureAlphaMod(art, 255);
     SDL_RenderCopy(hostWindow().renderer, art, &srcLeft, &dstLeft);
     SDL_RenderCopy(hostWindow().renderer, art, &srcRight, &dstRight);
+}
+
+SDL_Rect gameDestination(int outW, int outH, const GamepadLayout& layout) {
+    const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
+    SDL_Rect fit;
+    fit.w = int(float(g_screenWidth) * s);
+    fit.h = int(320.0f * s);
+    fit.x = (outW - fit.w) / 2;
+    fit.y = (outH - fit.h) / 2;
+    if (layout.portrait) fit = layout.gameRect;
+    if (settings().scaleFilter != kScaleInteger) return fit;
+    // Every game pixel the same whole number of output pixels; an output
+    // smaller than the frame itself keeps the fitted (shrunk) picture.
+    const int k = std::min(fit.w / g_screenWidth, fit.h / 320);
+    if (k < 1) return fit;
+    const int w = k * g_screenWidth, h = k * 320;
+    // In portrait the controls own the space below: the game keeps its top.
+    return {fit.x + (fit.w - w) / 2, layout.portrait ? fit.y : fit.y + (fit.h - h) / 2, w, h};
+}
+
+static void applyScaleFilter() {
+    SDL_Texture* t = hostWindow().screenTexture;
+    const SDL_ScaleMode wanted = settings().scaleFilter == kScaleLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode current = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(t, &current) != 0 || current != wanted) SDL_SetTextureScaleMode(t, wanted);
 }
 
 static bool fingerHolds(int code) {
@@ -179,6 +263,47 @@ static void drawOverlay(const GamepadLayout& layout) {
     }
 }
 
+// Everything besides the game's frame that decides what the window shows.
+// A frame whose scene equals the last presented one, with an unchanged game
+// frame and no window event, is not drawn at all.
+struct Scene {
+    int outW = 0, outH = 0, screenWidth = 0;
+    int bezelMode = 0, scaleFilter = 0;
+    bool overlay = false;
+    int heldDirection = 0;
+    std::vector<int> fingerKeys;
+    std::string osdMessage;
+    int osdAlpha = 0;
+    bool dialog = false;  // one is open: drawn at every frame
+    bool operator==(const Scene&) const = default;
+};
+
+// Dialogs draw themselves and may change at any frame: while one is open
+// every frame is drawn.
+static bool dialogOpen() {
+    for (const ModalDialogHooks& d : s_modalDialogs)
+        if (d.isActive && d.isActive()) return true;
+    return false;
+}
+
+static Scene currentScene(int outW, int outH) {
+    Scene s;
+    s.outW = outW;
+    s.outH = outH;
+    s.screenWidth = g_screenWidth;
+    s.bezelMode = settings().bezelMode;
+    s.scaleFilter = settings().scaleFilter;
+    s.overlay = hostInput().touchOverlayEnabled;
+    s.heldDirection = hostInput().touchHeldDirection;
+    for (const ActiveFinger& f : hostInput().activeFingers) s.fingerKeys.push_back(f.keyCode);
+    s.osdAlpha = osdAlpha();
+    if (s.osdAlpha > 0) s.osdMessage = hostWindow().osdMessage;
+    s.dialog = dialogOpen();
+    return s;
+}
+
+static Scene s_lastScene;
+
 void Platform::present() {
     HostWindow& win = hostWindow();
     if (!win.renderer || !win.screenTexture) return;
@@ -191,39 +316,45 @@ void Platform::present() {
         if (!win.screenTexture) return;
     }
 
-    uploadFramebuffer();
+    const bool frameChanged = uploadFramebuffer();
 
     int outW = 0, outH = 0;
     if (!getOutputSize(outW, outH)) return;
 
+    Scene scene = currentScene(outW, outH);
+    if (!frameChanged && !win.redrawRequested && !scene.dialog && scene == s_lastScene) return;
+    win.redrawRequested = false;
+    s_lastScene = std::move(scene);
+
+    // Each picture is loaded when its layer is first shown: the overlay's
+    // only once a player turns it on.
     HostTextures& tex = hostTextures();
-    if (!tex.gamepadLoaded) {
+    if (!tex.artLoaded) {
+        loadBezelAndFontTextures();
+        tex.artLoaded = true;
+    }
+    if (!tex.gamepadLoaded && hostInput().touchOverlayEnabled) {
         for (const auto& entry : kOverlayTextures)
             if (!(tex.*entry.tex)) tex.*entry.tex = loadRgbaTexture(entry.name);
-        loadBezelAndFontTextures();
         tex.gamepadLoaded = true;
     }
 
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
 
-    const float s = std::min(float(outH) / 320.0f, float(outW) / float(g_screenWidth));
-    SDL_Rect game;
-    game.w = int(float(g_screenWidth) * s);
-    game.h = int(320.0f * s);
-    game.x = (outW - game.w) / 2;
-    game.y = (outH - game.h) / 2;
     const GamepadLayout layout = calculateLayout(outW, outH);
-    if (layout.portrait) game = layout.gameRect;
+    const SDL_Rect game = gameDestination(outW, outH, layout);
 
+    applyScaleFilter();
     drawBezel(game, outW, outH);
     SDL_RenderCopy(win.renderer, win.screenTexture, nullptr, &game);
     if (hostInput().touchOverlayEnabled) drawOverlay(layout);
-    if (!win.osdMessage.empty() && hostTicks() < win.osdExpireTime) drawOsd(outW, outH);
+    if (osdAlpha() > 0) drawOsd(outW, outH);
     for (const ModalDialogHooks& d : s_modalDialogs)
         if (d.isActive && d.isActive() && d.drawModal) d.drawModal(win.renderer, outW, outH);
 
     SDL_RenderPresent(win.renderer);
+    win.presents++;
 }
 
 }  // namespace zr

@@ -19,6 +19,15 @@
 
 namespace zr {
 
+const char* const kScaleFilterNames[kScaleFilterCount] = {"linear", "nearest", "integer"};
+
+// Unknown names read as the default.
+static int scaleFilterNamed(const char* name) {
+    for (int i = 0; i < kScaleFilterCount; i++)
+        if (!strcmp(name, kScaleFilterNames[i])) return i;
+    return HostSettings{}.scaleFilter;
+}
+
 HostSettings& settings() {
     static HostSettings s;
     return s;
@@ -88,6 +97,8 @@ static void applyLine(const char* line) {
         s.targetFps = (v == 15 || v == 30) ? v : 15;
     } else if (sscanf(line, "aspect_mode=%d", &v) == 1) {
         if (v >= 0 && v <= 2) s.aspectMode = v;
+    } else if (sscanf(line, "scale_filter=%63s", text) == 1) {
+        s.scaleFilter = scaleFilterNamed(text);
     } else if (sscanf(line, "fullscreen=%d", &v) == 1) {
         s.fullscreen = v != 0;
     } else if (sscanf(line, "window_w=%d", &v) == 1) {
@@ -164,6 +175,9 @@ void saveSettings() {
         fprintf(f, "window_w=%d\n", w);
         fprintf(f, "window_h=%d\n", h);
     }
+    // Only a changed filter is written, so a file from before the choice
+    // existed comes back unchanged.
+    if (s.scaleFilter != HostSettings{}.scaleFilter) fprintf(f, "scale_filter=%s\n", kScaleFilterNames[s.scaleFilter]);
     fprintf(f, "[Localization]\n");
     fprintf(f, "language=%s\n", s.language.c_str());
     if (!s.keyLines.empty()) {

@@ -7,6 +7,12 @@
 
 namespace zr {
 
+// How the game frame is scaled into the window ("scale_filter=" values in
+// kScaleFilterNames order). Nearest is what the host always did, so it is
+// the default and is never written to the file.
+enum ScaleFilter : int { kScaleLinear = 0, kScaleNearest, kScaleInteger, kScaleFilterCount };
+extern const char* const kScaleFilterNames[kScaleFilterCount];
+
 // What "zr_settings.ini" holds, with the built-in defaults. The main
 // thread's; the cloud workers only read the [Cloud] values, which change
 // when the file is loaded, before any worker runs.
@@ -16,6 +22,7 @@ struct HostSettings {
     int targetFps = 15;           // 15 or 30
     int aspectMode = 0;           // 0 auto, 1 3:4, 2 16:9
     bool fullscreen = false;
+    int scaleFilter = kScaleNearest;  // ScaleFilter
     int savedWinW = 0;  // last windowed size, 0 = none
     int savedWinH = 0;
 

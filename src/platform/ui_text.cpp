@@ -163,7 +163,7 @@ void Platform::drawText(SDL_Renderer* renderer, const std::string& text, int x, 
     // The grid font belongs to the host's renderer; before the first frame
     // has loaded it, text drawn there loads it.
     HostTextures& tex = hostTextures();
-    if (!tex.fontOsd && !tex.gamepadLoaded && rr == hostWindow().renderer) tex.fontOsd = loadRgbaTexture("font_osd");
+    if (!tex.fontOsd && !tex.artLoaded && rr == hostWindow().renderer) tex.fontOsd = loadRgbaTexture("font_osd");
     SDL_Texture* font = tex.fontOsd;
     if (!font) return;
     int tw = 0, th = 0;

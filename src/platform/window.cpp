@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "midp/midi_synth.h"
 #include "midp/record_store.h"
@@ -14,6 +15,7 @@
 #include "platform/host_features.h"
 #include "platform/host_internal.h"
 #include "platform/input_script.h"
+#include "platform/localization.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/ui_text.h"
@@ -58,16 +60,37 @@ bool getOutputSize(int& w, int& h) {
 }
 
 static SDL_Texture* createScreenTexture(int width) {
+    // Static: frames arrive through SDL_UpdateTexture, so the renderer keeps
+    // no second copy of the pixels for locking.
     SDL_Texture* t =
-        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, 320);
+        SDL_CreateTexture(hostWindow().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, 320);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    hostWindow().shownFrame.clear();
+    hostWindow().redrawRequested = true;
     return t;
 }
 
 // ---- start-up
 
+bool gpuDevicePresent(const std::string& devDir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devDir + "/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return std::filesystem::exists(devDir + "/nvidia0", ec);
+}
+
 static SDL_Renderer* createRenderer() {
     HostWindow& win = hostWindow();
+    // Without a graphics device OpenGL can only be Mesa's software
+    // rasteriser: it draws this small picture no faster than SDL's own
+    // software renderer, and costs a JIT compiler of some 60 MB resident
+    // and more CPU per frame. A renderer named in SDL_RENDER_DRIVER wins.
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    if ((!named || !*named) && !gpuDevicePresent("/dev")) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    }
     // Most capable first; the software renderer always works.
     SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) {
@@ -146,6 +169,12 @@ bool Platform::init(int) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer draws into the window's surface. Left to
+    // itself SDL backs that surface with an OpenGL texture, which loads the
+    // whole GL driver (with Mesa's software rasteriser over 60 MB resident)
+    // and adds an upload to every frame; X's own shared-memory image does
+    // the same job without either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     win.renderer = createRenderer();
     if (!win.renderer) {
@@ -204,12 +233,18 @@ void Platform::shutdown() {
     hostInput().controllers.clear();
     resetInputState();
 
+    if (win.renderer)
+        printf("[Video] %llu quadros apresentados, %llu envios do framebuffer\n",
+               static_cast<unsigned long long>(win.presents), static_cast<unsigned long long>(win.uploads));
     destroyHostTextures();
     releaseTtfFont();
     hostTextures().gamepadLoaded = false;
+    hostTextures().artLoaded = false;
 
     if (win.screenTexture) SDL_DestroyTexture(win.screenTexture);
     win.screenTexture = nullptr;
+    win.shownFrame = {};
+    win.redrawRequested = true;
     if (win.renderer) SDL_DestroyRenderer(win.renderer);
     win.renderer = nullptr;
     if (win.window) SDL_DestroyWindow(win.window);
@@ -234,6 +269,7 @@ void applyAspectWidth(int width, VM* vm) {
             win.screenTexture = createScreenTexture(width);
         }
         memset(g_screenBuffer, 0, sizeof g_screenBuffer);
+        markScreenDamageAll();
     }
     VM* target = vm ? vm : win.lastVm;
     if (!target) return;
@@ -277,6 +313,12 @@ void Platform::toggleBezel() {
     static const char* const kNames[] = {"Moldura: Ashen Vale Mistico", "Moldura: Ardosia Escura",
                                          "Moldura: Preto Classico"};
     showOsdMessage(kNames[settings().bezelMode]);
+}
+
+void Platform::cycleScaleFilter() {
+    settings().scaleFilter = (settings().scaleFilter + 1) % kScaleFilterCount;
+    saveSettings();
+    showOsdMessage(translation(kMsgScaleLinear + settings().scaleFilter));
 }
 
 void Platform::toggleFps() {

@@ -381,3 +381,50 @@ TEST(Graphics, ImageDrawnOntoItselfReadsTheOldPixels) {
         EXPECT_EQ(img->pixels, c.expected);
     }
 }
+
+// What the screen Graphics draws is recorded as damage, clipped like the
+// pixels themselves; drawing into an image or outside the clip records
+// nothing.
+TEST(Graphics, ScreenDrawingRecordsItsDamage) {
+    TestVM t;
+    GraphicsObj* screen = newGraphics(t.vm, nullptr);
+    ImageObj* image = static_cast<ImageObj*>(
+        callNative(t.vm, "javax/microedition/lcdui/Image.createImage:(II)Ljavax/microedition/lcdui/Image;",
+                   {I(4), I(4)})
+            .ref);
+    t.vm.roots.push_back(image);
+    GraphicsObj* offscreen = newGraphics(t.vm, image);
+    const int savedW = g_screenWidth;
+    g_screenWidth = 240;
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        ScreenDamage damage;  // {0, 0, 0, 0}: none
+    } cases[] = {
+        {"fillRect", [&] { screen->fillRect(10, 20, 5, 6); }, {10, 20, 15, 26}},
+        {"fillRect over the corner", [&] { screen->fillRect(230, 310, 50, 50); }, {230, 310, 240, 320}},
+        {"translated", [&] { screen->translate(3, 4); screen->fillRect(0, 0, 2, 2); }, {3, 4, 5, 6}},
+        {"line", [&] { screen->drawLine(50, 9, 40, 2); }, {40, 2, 51, 10}},
+        {"line leaving the screen", [&] { screen->drawLine(-30, 5, 10, 5); }, {0, 5, 11, 6}},
+        {"rect", [&] { screen->drawRect(1, 1, 10, 3); }, {1, 1, 12, 5}},
+        {"image", [&] { screen->drawImage(image, 239, 100, kAnchorLeft | kAnchorTop); }, {239, 100, 240, 104}},
+        {"clipped away", [&] { screen->setClip(0, 0, 5, 5); screen->fillRect(50, 50, 5, 5); }, {}},
+        {"into an image", [&] { offscreen->fillRect(0, 0, 4, 4); offscreen->drawLine(0, 0, 3, 3); }, {}},
+        {"two draws", [&] { screen->fillRect(5, 5, 1, 1); screen->fillRect(100, 200, 2, 2); }, {5, 5, 102, 202}},
+    };
+    for (const Case& c : cases) {
+        screen->resetClip();
+        screen->translateX = screen->translateY = 0;
+        g_screenDamage = {};
+        c.draw();
+        const ScreenDamage& d = g_screenDamage;
+        if (c.damage.empty())
+            EXPECT_TRUE(d.empty()) << c.name;
+        else
+            EXPECT_EQ((std::array<int, 4>{d.x0, d.y0, d.x1, d.y1}),
+                      (std::array<int, 4>{c.damage.x0, c.damage.y0, c.damage.x1, c.damage.y1}))
+                << c.name;
+    }
+    g_screenDamage = {};
+    g_screenWidth = savedW;
+}

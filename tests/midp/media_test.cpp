@@ -294,10 +294,13 @@ TEST_F(MediaTest, MidiPlayerPlaysThroughTheSynthesizer) {
     call(kStop, p);
     EXPECT_FALSE(MidiSynth::isPlaying());
 
+    // With the synthesizer ready no song is loaded into SDL_mixer (which
+    // would load a SoundFont of its own for it), again or at all.
     call(kClose, p);
     EXPECT_EQ(p->mixHandle, nullptr);
     call(kRealize, p);
-    EXPECT_NE(p->mixHandle, nullptr);
+    EXPECT_EQ(p->mixHandle, nullptr);
+    EXPECT_EQ(other->mixHandle, nullptr);
 }
 
 TEST_F(MediaTest, StoppingOneEffectStopsThemAll) {

@@ -98,6 +98,7 @@ protected:
 
     void fillFramebuffer(uint32_t argb) {
         for (uint32_t& p : g_screenBuffer) p = argb;
+        markScreenDamageAll();
     }
 
 private:

@@ -31,6 +31,10 @@ TEST(InputScript, KeepsWellFormedLinesOnly) {
         {"soon Return down\n", 0},     // no time
         {"100ms Return down\n", 0},    // not a whole number
         {"100 Return down\nbad\n50 Space up\n", 2},
+        {"100 touch 0.08 0.9 down\n150 touch 1 0 up\n", 2},
+        {"100 touch 0.5 down\n", 0},        // one coordinate
+        {"100 touch 1.5 0.5 down\n", 0},    // outside the window
+        {"100 touch 0.5 0.5 press\n", 0},   // no direction
     };
     for (const Case& c : cases) EXPECT_EQ(parseInputScript(c.text), c.events) << c.text;
 }
@@ -58,6 +62,26 @@ TEST(InputScript, DueEventsReachTheQueueInTimeOrder) {
     EXPECT_FALSE(SDL_PollEvent(&e));
     pumpInputScript(5000);  // each event is sent once
     EXPECT_FALSE(SDL_PollEvent(&e));
+    setHostClock(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(InputScript, TouchesBecomeFingerEventsAtTheirPlace) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    setHostClock(testClock);
+    s_now = 0;
+    ASSERT_EQ(parseInputScript("10 touch 0.25 0.75 down\n20 touch 0.25 0.75 up\n"), 2);
+    pumpInputScript(20);
+    SDL_Event e;
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+        ASSERT_TRUE(SDL_PollEvent(&e));
+        EXPECT_EQ(e.type, type);
+        EXPECT_FLOAT_EQ(e.tfinger.x, 0.25f);
+        EXPECT_FLOAT_EQ(e.tfinger.y, 0.75f);
+    }
+    EXPECT_FALSE(SDL_PollEvent(&e));
+    parseInputScript("");
     setHostClock(nullptr);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "midp/keys.h"
 #include "midp/midp.h"
 #include "platform/host_features.h"
 #include "platform/host_fixture.h"
@@ -278,6 +279,10 @@ TEST_F(InputTest, FunctionKeysRunHostCommands) {
     keyDown(SDLK_F5, SDL_SCANCODE_F5);
     frame();
     EXPECT_EQ(settings().bezelMode, 0);
+    keyDown(SDLK_F3, SDL_SCANCODE_F3);
+    frame();
+    EXPECT_EQ(settings().scaleFilter, kScaleInteger);
+    EXPECT_EQ(take(), std::vector<Key>{});  // the game does not see it
     keyDown(SDLK_F6, SDL_SCANCODE_F6);
     frame();
     EXPECT_EQ(Platform::getTargetFps(), 30);
@@ -953,4 +958,95 @@ TEST_F(InputTest, PadMappingsFromTheStorageDirectoryAndTheEnvironment) {
         SDL_free(mapping);
     }
     EXPECT_EQ(loadControllerMappings(), 0);  // known now
+}
+
+// ---- presenting only what changed
+
+// A static scene is presented once; afterwards each change the player could
+// see (a paint, an on-screen message and each step of its fade, the touch
+// overlay, a resize, an exposed window) presents again, and the picture read
+// back is the new one. A repaint of the same pixels presents nothing.
+TEST_F(InputTest, PresentsOnlyWhatChanged) {
+    const auto flat = [](uint32_t rgba) { return makeRgba(8, 8, [rgba](int, int) { return rgba; }); };
+    writeUiAsset("btn_eye_open", flat(0xFFFFFFFF));
+    writeUiAsset("btn_5", flat(0xFFFFFFFF));
+    hostWindow().osdMessage.clear();
+    const uint32_t kBlue = 0xFF2040C0, kGreen = 0xFF20C040;
+    fillFramebuffer(kBlue);
+    uint64_t presents = hostWindow().presents;
+    // Frames at `now` until the count is known: how many of them presented.
+    const auto run = [&](uint32_t now, int frames = 3) {
+        const uint64_t before = hostWindow().presents;
+        for (int i = 0; i < frames; i++) {
+            frame(now);
+            Platform::present();
+        }
+        presents = hostWindow().presents;
+        return int(presents - before);
+    };
+
+    // 960 x 720 with the 568 game: 959 x 540 at (0, 90).
+    EXPECT_EQ(run(1000), 1);
+    EXPECT_EQ(pixel(480, 360), kBlue);
+    const uint64_t uploads = hostWindow().uploads;
+    markScreenDamageAll();  // the game painted the same picture again
+    EXPECT_EQ(run(1000), 0);
+    EXPECT_EQ(hostWindow().uploads, uploads);
+
+    // A green box over game pixels 200..399 x 100..219: only those rows go up.
+    for (int y = 100; y < 220; y++)
+        for (int x = 200; x < 400; x++) g_screenBuffer[y * 568 + x] = kGreen;
+    markScreenDamage(200, 100, 400, 220);
+    EXPECT_EQ(run(1000), 1);
+    EXPECT_EQ(hostWindow().uploads, uploads + 1);
+    EXPECT_EQ(pixel(480, 360), kGreen);  // game (284, 159)
+    EXPECT_EQ(pixel(50, 150), kBlue);    // game (29, 35)
+
+    // The message at full strength is one frame; each fading step is one
+    // more; its end is one more, with the game back under it.
+    Platform::showOsdMessage("Teste");  // until 3500
+    EXPECT_EQ(run(1000), 1);
+    EXPECT_NE(pixel(407, 34), 0xFF000000u);
+    EXPECT_EQ(run(2900), 0);
+    EXPECT_EQ(run(3100), 1);
+    EXPECT_EQ(run(3300), 1);
+    EXPECT_EQ(run(3500), 1);
+    EXPECT_EQ(pixel(407, 34), 0xFF000000u);
+    EXPECT_EQ(run(4000), 0);
+
+    // The overlay's toggle turns it on; a finger on key 5 lights the key;
+    // lifting it dims it again.
+    const TouchButtonDef toggle = overlayButton(kKeyOverlayToggle);
+    finger(SDL_FINGERDOWN, 1, toggle.x, toggle.y);
+    finger(SDL_FINGERUP, 1, toggle.x, toggle.y);
+    EXPECT_EQ(run(4000), 1);
+    EXPECT_NE(pixel(toggle.x, toggle.y), 0xFF000000u);
+    const TouchButtonDef five = overlayButton(kKeyNum5);
+    const uint32_t dim = pixel(five.x, five.y);
+    finger(SDL_FINGERDOWN, 2, five.x, five.y);
+    EXPECT_EQ(run(4000), 1);
+    EXPECT_NE(pixel(five.x, five.y), dim);
+    finger(SDL_FINGERUP, 2, five.x, five.y);
+    EXPECT_EQ(run(4000), 1);
+    EXPECT_EQ(pixel(five.x, five.y), dim);
+    EXPECT_EQ(run(4000), 0);
+
+    // A resize: the game is laid out anew (800 x 600: 800 x 450 at y 75).
+    SDL_SetWindowSize(hostWindow().window, 800, 600);
+    EXPECT_EQ(run(4000), 1);
+    EXPECT_EQ(pixel(400, 76), kBlue);
+    EXPECT_EQ(pixel(400, 74), 0xFF000000u);
+
+    // The window system lost the content: the same picture is drawn again.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(hostWindow().window);
+    push(exposed);
+    EXPECT_EQ(run(4000), 1);
+    EXPECT_EQ(pixel(400, 76), kBlue);
+
+    // The scale filter is part of the picture too.
+    Platform::cycleScaleFilter();
+    EXPECT_EQ(run(4000), 1);  // the message and the new filter in one frame
 }

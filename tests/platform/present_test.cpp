@@ -101,6 +101,35 @@ TEST_F(Present, BezelPanelsFillTheSideStrips) {
     }
     for (int x : {555, 556, 960, 1364})
         for (int y : {0, 1079}) EXPECT_EQ(pixel(x, y), 0xFF123456u) << x << "," << y;
+    // Only the two strips are kept.
+    int w = 0, h = 0;
+    SDL_QueryTexture(hostTextures().bezelVeltor, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 1110);
+    EXPECT_EQ(h, 1080);
+}
+
+// Pictures are loaded when their layer is first shown: the overlay's not
+// before a player turns it on, the other bezel not before it is chosen.
+TEST_F(Present, PicturesLoadWhenTheirLayerIsShown) {
+    writeSettings("aspect_mode=1\nbezel_mode=0\n");
+    const auto flat = [](uint32_t w, uint32_t h) { return makeRgba(w, h, [](int, int) { return 0xFFFFFFFFu; }); };
+    for (const char* name : {"font_osd", "btn_5", "dpad_base"}) writeUiAsset(name, flat(32, 12));
+    for (const char* name : {"bezel_veltor", "bezel_slate"}) writeUiAsset(name, flat(1200, 4));
+    start();
+    fillFramebuffer(0xFF000000);
+    Platform::present();
+    const HostTextures& tex = hostTextures();
+    EXPECT_NE(tex.fontOsd, nullptr);
+    EXPECT_NE(tex.bezelVeltor, nullptr);
+    EXPECT_EQ(tex.bezelSlate, nullptr);
+    EXPECT_EQ(tex.btn5, nullptr);
+    EXPECT_EQ(tex.dpadBase, nullptr);
+    hostInput().touchOverlayEnabled = true;
+    Platform::present();
+    EXPECT_NE(tex.btn5, nullptr);
+    EXPECT_NE(tex.dpadBase, nullptr);
+    Platform::toggleBezel();
+    EXPECT_NE(tex.bezelSlate, nullptr);
 }
 
 TEST_F(Present, WithoutBezelTheStripsStayBlack) {
@@ -430,4 +459,169 @@ TEST_F(Present, TouchOverlayAlphasGlowAndArrow) {
     EXPECT_NEAR(red(105, 426), 230, 2);
     hostInput().activeFingers.clear();
     hostInput().touchHeldDirection = 0;
+}
+
+// ---- the scale filter
+
+namespace {
+
+// The whole composed output as 0xAARRGGBB.
+std::vector<uint32_t> readOutput(int& w, int& h) {
+    EXPECT_TRUE(getOutputSize(w, h));
+    std::vector<uint32_t> out(size_t(w) * h);
+    EXPECT_EQ(SDL_RenderReadPixels(hostWindow().renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0)
+        << SDL_GetError();
+    return out;
+}
+
+// A two-colour checkerboard of single pixels: any blending between
+// neighbours makes a colour that is neither.
+void paintCheckerboard(uint32_t a, uint32_t b) {
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < g_screenWidth; x++) g_screenBuffer[y * g_screenWidth + x] = (x + y) % 2 ? a : b;
+    markScreenDamageAll();
+}
+
+}  // namespace
+
+using ScaleFilterTest = HostTest;
+
+// Nearest and integer scaling put only the game's own colours (and the
+// black bars) on screen, at a scale that is not a whole number too; linear
+// scaling is the one that mixes neighbours.
+TEST_F(ScaleFilterTest, OnlyLinearMixesTheGamesColours) {
+    const uint32_t kRed = 0xFFE01010, kBlue = 0xFF1020D0;
+    for (int filter : {kScaleNearest, kScaleInteger, kScaleLinear}) {
+        SCOPED_TRACE(kScaleFilterNames[filter]);
+        resetSettingsToDefaults();
+        writeSettings(std::string("aspect_mode=1\nbezel_mode=2\nwindow_w=1000\nwindow_h=700\nscale_filter=") +
+                      kScaleFilterNames[filter] + "\n");
+        start();
+        hostWindow().osdMessage.clear();  // no welcome box over the picture
+        paintCheckerboard(kRed, kBlue);
+        Platform::present();
+        int w = 0, h = 0;
+        size_t foreign = 0, game = 0;
+        for (uint32_t p : readOutput(w, h)) {
+            game += p == kRed || p == kBlue;
+            foreign += p != kRed && p != kBlue && p != 0xFF000000u;
+        }
+        if (filter == kScaleLinear) {
+            EXPECT_GT(foreign, size_t(100000));
+        } else {
+            EXPECT_GT(game, size_t(240 * 320));
+            EXPECT_EQ(foreign, 0u);
+        }
+        Platform::shutdown();
+    }
+}
+
+// Where the game lands in the integer mode: the largest whole multiple of
+// its frame inside the area it would fill, centred there (kept at the top
+// in portrait, where the controls are below); an output smaller than the
+// frame keeps the fitted picture.
+TEST_F(ScaleFilterTest, IntegerGeometry) {
+    struct Case {
+        int w, h, aspect;
+        SDL_Rect game;
+    } cases[] = {
+        {960, 720, 1, {240, 40, 480, 640}},      // fit 540 x 720 at x 210: x2
+        {1920, 1080, 1, {600, 60, 720, 960}},    // fit 810 x 1080 at x 555: x3
+        {1920, 1080, 2, {107, 60, 1704, 960}},   // fit 1917 x 1080 at x 1: x3
+        {1280, 720, 2, {72, 40, 1136, 640}},     // fit 1278 x 720 at x 1: x2
+        {1200, 960, 1, {240, 0, 720, 960}},      // exactly x3 high
+        {600, 800, 0, {60, 12, 480, 640}},       // portrait: fit 600 x 800 at y 12
+        {400, 300, 1, {87, 0, 225, 300}},        // smaller than the frame: fitted
+    };
+    for (const Case& c : cases) {
+        resetSettingsToDefaults();
+        writeSettings("scale_filter=integer\naspect_mode=" + std::to_string(c.aspect) +
+                      "\nwindow_w=" + std::to_string(c.w) + "\nwindow_h=" + std::to_string(c.h) + "\n");
+        start();
+        const SDL_Rect r = gameDestination(c.w, c.h, calculateLayout(c.w, c.h));
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+                  (std::vector<int>{c.game.x, c.game.y, c.game.w, c.game.h}))
+            << c.w << "x" << c.h << " aspect " << c.aspect;
+        Platform::shutdown();
+    }
+}
+
+// The composed picture follows the rectangle: game pixels exactly inside
+// it, the bezel's side panels out to its left and right edges, black bars
+// above and below.
+TEST_F(ScaleFilterTest, IntegerPictureWithBezels) {
+    writeSettings("aspect_mode=1\nbezel_mode=0\nwindow_w=1920\nwindow_h=1080\nscale_filter=integer\n");
+    writeUiAsset("bezel_veltor", makeRgba(1920, 1080, [](int, int) { return 0x30A050FFu; }));
+    start();
+    hostWindow().osdMessage.clear();
+    fillFramebuffer(0xFF123456);
+    Platform::present();
+    // Game at (600, 60), 720 x 960.
+    for (auto [x, y] : {std::pair{600, 60}, {1319, 60}, {600, 1019}, {1319, 1019}, {960, 540}})
+        EXPECT_EQ(pixel(x, y), 0xFF123456u) << x << "," << y;
+    for (auto [x, y] : {std::pair{599, 540}, {0, 0}, {1320, 540}, {1919, 1079}})
+        EXPECT_EQ(pixel(x, y), 0xFF30A050u) << x << "," << y;
+    for (auto [x, y] : {std::pair{960, 59}, {600, 0}, {960, 1020}, {1319, 1079}})
+        EXPECT_EQ(pixel(x, y), 0xFF000000u) << x << "," << y;
+}
+
+// F3 walks linear -> nearest -> integer, announces each in the interface
+// language and saves it; the default drops out of the file again.
+TEST_F(ScaleFilterTest, CycleAnnouncesInEveryLanguageAndSaves) {
+    const struct {
+        const char* lang;
+        const char* names[3];  // linear, nearest, integer
+    } cases[] = {
+        {"pt", {"Escala: Suave (linear)", "Escala: Nitida (pixel mais proximo)",
+                "Escala: Multiplo inteiro (pixels exatos)"}},
+        {"en", {"Scaling: Smooth (linear)", "Scaling: Sharp (nearest pixel)",
+                "Scaling: Integer multiple (exact pixels)"}},
+        {"it", {"Scala: Morbida (lineare)", "Scala: Nitida (pixel piu vicino)",
+                "Scala: Multiplo intero (pixel esatti)"}},
+        {"es", {"Escalado: Suave (lineal)", "Escalado: Nitido (pixel mas cercano)",
+                "Escalado: Multiplo entero (pixeles exactos)"}},
+    };
+    start();
+    for (const auto& c : cases) {
+        settings().language = c.lang;
+        ASSERT_EQ(settings().scaleFilter, kScaleNearest);
+        for (int step : {kScaleInteger, kScaleLinear, kScaleNearest}) {
+            Platform::cycleScaleFilter();
+            EXPECT_EQ(settings().scaleFilter, step);
+            EXPECT_EQ(hostWindow().osdMessage, c.names[step]) << c.lang;
+            const bool written = settingsText().find(std::string("scale_filter=") + kScaleFilterNames[step] + "\n") !=
+                                 std::string::npos;
+            EXPECT_EQ(written, step != kScaleNearest) << settingsText();
+        }
+    }
+}
+
+// Which machines count as having a graphics device: the renderer choice
+// falls back to SDL's software renderer on the others.
+TEST(RendererChoice, GraphicsDevicesAreDriNodesOrNvidia) {
+    const struct {
+        std::vector<std::string> files;
+        bool gpu;
+    } cases[] = {
+        {{}, false},
+        {{"dri/"}, false},                       // an empty dri directory
+        {{"dri/by-path/"}, false},
+        {{"dri/renderD128"}, true},
+        {{"dri/card0"}, true},
+        {{"nvidia0"}, true},
+        {{"nvidiactl", "null", "tty0"}, false},
+    };
+    for (const auto& c : cases) {
+        char tmpl[] = "/tmp/zr_dev_XXXXXX";
+        const std::filesystem::path dev = mkdtemp(tmpl);
+        for (const std::string& f : c.files) {
+            if (f.back() == '/') std::filesystem::create_directories(dev / f);
+            else {
+                std::filesystem::create_directories((dev / f).parent_path());
+                std::ofstream(dev / f) << "";
+            }
+        }
+        EXPECT_EQ(gpuDevicePresent(dev.string()), c.gpu) << (c.files.empty() ? "" : c.files[0]);
+        std::filesystem::remove_all(dev);
+    }
 }

@@ -163,6 +163,66 @@ TEST_F(SettingsTest, FilesComeBackByteForByte) {
     EXPECT_TRUE(settings().keyLines.empty());
 }
 
+TEST_F(SettingsTest, ScaleFilterNamesAndUnknownValues) {
+    const struct {
+        const char* text;
+        int filter;
+    } cases[] = {
+        {"", kScaleNearest},
+        {"[Video]\nscale_filter=linear\n", kScaleLinear},
+        {"scale_filter=nearest\n", kScaleNearest},
+        {"scale_filter=integer\r\n", kScaleInteger},
+        {"scale_filter=integer\nscale_filter=linear\n", kScaleLinear},  // the later line wins
+        {"scale_filter=linear\nscale_filter=bicubic\n", kScaleNearest},  // unknown: the default
+        {"scale_filter=LINEAR\n", kScaleNearest},
+        {"scale_filter=2\n", kScaleNearest},
+        {"scale_filter=\n", kScaleNearest},
+    };
+    for (const auto& c : cases) {
+        resetSettingsToDefaults();
+        load(c.text);
+        EXPECT_EQ(settings().scaleFilter, c.filter) << c.text;
+    }
+}
+
+// A file as the program wrote it before the scale filter existed comes back
+// byte for byte when nothing is changed; a chosen filter is written and read
+// back, and the default one drops its line again.
+TEST_F(SettingsTest, UntouchedFilesRoundTripAndOnlyAChosenFilterIsWritten) {
+    const char* const files[] = {
+        "[Video]\nbezel_mode=2\ntarget_fps=15\naspect_mode=0\nfullscreen=0\n[Localization]\nlanguage=pt\n",
+        "[Video]\nbezel_mode=0\ntarget_fps=30\naspect_mode=1\nfullscreen=1\nwindow_w=1024\nwindow_h=768\n"
+        "[Localization]\nlanguage=it\n",
+        "[Video]\nbezel_mode=1\ntarget_fps=15\naspect_mode=2\nfullscreen=0\nwindow_w=800\nwindow_h=600\n"
+        "[Localization]\nlanguage=en\n[Cloud]\nclient_id=id\nclient_secret=s\noauth_url=http://127.0.0.1:1\n"
+        "drive_url=https://www.googleapis.com\nverification_url=https://www.google.com/device\n",
+    };
+    for (const char* text : files) {
+        resetSettingsToDefaults();
+        load(text);
+        saveSettings();
+        EXPECT_EQ(readText(file), text);
+    }
+
+    for (int filter : {kScaleLinear, kScaleInteger}) {
+        resetSettingsToDefaults();
+        load(files[1]);
+        settings().scaleFilter = filter;
+        saveSettings();
+        const std::string written = readText(file);
+        EXPECT_NE(written.find(std::string("window_h=768\nscale_filter=") + kScaleFilterNames[filter] +
+                               "\n[Localization]\n"),
+                  std::string::npos)
+            << written;
+        resetSettingsToDefaults();
+        loadSettings();
+        EXPECT_EQ(settings().scaleFilter, filter);
+        settings().scaleFilter = kScaleNearest;
+        saveSettings();
+        EXPECT_EQ(readText(file), files[1]);
+    }
+}
+
 TEST_F(SettingsTest, WindowSizeLinesOmittedWithoutASize) {
     saveSettings();
     EXPECT_EQ(readText(file),
