@@ -92,8 +92,8 @@ struct FieldInfo {
 struct FusedRun {
     uint8_t form = 0;
     uint8_t len = 0;
-    uint8_t a = 0, b = 0, c = 0;
-    uint8_t op2 = 0;  // the operation with the value beneath, when the form has one
+    uint8_t a = 0, b = 0, c = 0, d = 0;
+    uint8_t op2 = 0;  // the operation with the value beneath, or a compare's taken bits
     uint8_t at = 0;   // where the instruction that may throw starts, from the head
     int64_t k = 0;
 };

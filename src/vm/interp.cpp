@@ -349,6 +349,12 @@ enum RunForm : uint8_t {
     kRunElemSubK,
     kRunElemAddL,
     kRunElemSubL,
+    // the same elements, and a[i], compared with an int local: if (a[i] > v)
+    kRunCmpElem,
+    kRunCmpElemAddK,
+    kRunCmpElemSubK,
+    kRunCmpElemAddL,
+    kRunCmpElemSubL,
     kRunForms
 };
 constexpr int kRunFormsPerOp = 6;
@@ -443,6 +449,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         LONG_RUN_OPS(RUN_LABELS)
 #undef RUN_LABELS
         &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
+        &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1136,15 +1143,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_HANDLERS
             // An int element at a computed index; null and bounds are
             // checked as the iaload would, at its pc.
+#define RUN_ELEMENT_CHECK(arr, ix)                                                         \
+    if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {             \
+        pc += run->at;                                                                     \
+        if (!arr) THROW(npeThrowable(vm));                                                 \
+        THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));            \
+    }
 #define RUN_ELEMENT(index)                                                                 \
     {                                                                                      \
         Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
         const int32_t ix = (index);                                                        \
-        if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {         \
-            pc += run->at;                                                                 \
-            if (!arr) THROW(npeThrowable(vm));                                             \
-            THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));        \
-        }                                                                                  \
+        RUN_ELEMENT_CHECK(arr, ix)                                                         \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
         NEXT(run->len);                                                                    \
     }
@@ -1152,7 +1161,26 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             run_elem_sub_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
             run_elem_add_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
             run_elem_sub_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
+            // The element compared with int local d (if_icmp<cond>, the
+            // run's last instruction; op2 holds the kCmpMask bits).
+#define RUN_CMP_ELEMENT(index)                                                             \
+    {                                                                                      \
+        Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
+        const int32_t ix = (index);                                                        \
+        RUN_ELEMENT_CHECK(arr, ix)                                                         \
+        const int32_t x = arr->as<int32_t>()[ix], y = locals[run->d].i;                    \
+        const int bit = x < y ? 2 : (x == y ? 1 : 0);                                      \
+        pc += run->len - 3;                                                                \
+        BRANCH_IF((run->op2 >> bit) & 1);                                                  \
+    }
+            run_cmp_elem : RUN_CMP_ELEMENT(locals[run->b].i)
+            run_cmp_elem_add_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
+            run_cmp_elem_sub_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
+            run_cmp_elem_add_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
+            run_cmp_elem_sub_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
+#undef RUN_CMP_ELEMENT
 #undef RUN_ELEMENT
+#undef RUN_ELEMENT_CHECK
 #undef FOR_EACH_SHAPE
 #undef ELEMENT_CHECK
 #undef FUSED_CMPLEN
@@ -1470,7 +1498,9 @@ size_t fuseLongRun(Method& m, size_t pc, size_t n) {
 }
 
 // An int element at a computed index (aload, iload, a constant or iload,
-// iadd or isub, iaload: a[i + 1], a[j - gap]), decoded as fuseLongRun does.
+// iadd or isub, iaload: a[i + 1], a[j - gap]), and any int element then
+// compared with an int local (iload, if_icmp<cond>: a[i] > v), decoded as
+// fuseLongRun does.
 size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
     FusedRun r;
@@ -1483,23 +1513,41 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     if (b < 0) return 0;
     q += size_t(len);
     if (q >= n) return 0;
-    bool constant = true;
-    if (const int c = intLoad(&code[q], &len); c >= 0) {
-        r.c = uint8_t(c);
-        constant = false;
-    } else if (isIntConstant(&code[q])) {
-        r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
-    } else {
-        return 0;
-    }
-    q += operandLength(code[q]);
-    if (q + 1 >= n || (code[q] != OP_iadd && code[q] != OP_isub) || code[q + 1] != OP_iaload) return 0;
-    const bool add = code[q] == OP_iadd;
     r.a = uint8_t(a);
     r.b = uint8_t(b);
-    r.at = uint8_t(q + 1 - pc);
-    r.len = uint8_t(q + 2 - pc);
-    r.form = constant ? (add ? kRunElemAddK : kRunElemSubK) : (add ? kRunElemAddL : kRunElemSubL);
+    // The index: i, i + k, i - k, i + j or i - j.
+    int index = 0;  // 0: i; else 1 + (constant ? 0 : 2) + (sub ? 1 : 0)
+    if (code[q] != OP_iaload) {
+        bool constant = true;
+        if (const int c = intLoad(&code[q], &len); c >= 0) {
+            r.c = uint8_t(c);
+            constant = false;
+        } else if (isIntConstant(&code[q])) {
+            r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+        } else {
+            return 0;
+        }
+        q += operandLength(code[q]);
+        if (q + 1 >= n || (code[q] != OP_iadd && code[q] != OP_isub) || code[q + 1] != OP_iaload) return 0;
+        index = 1 + (constant ? 0 : 2) + (code[q] == OP_isub ? 1 : 0);
+        q += 1;
+    }
+    r.at = uint8_t(q - pc);
+    q += 1;  // iaload
+    // Then perhaps a compare with an int local.
+    int compared = -1;
+    if (q < n) compared = intLoad(&code[q], &len);
+    if (compared >= 0 && q + size_t(len) + 2 < n && code[q + len] >= OP_if_icmpeq && code[q + len] <= OP_if_icmple) {
+        r.d = uint8_t(compared);
+        r.op2 = kCmpMask[code[q + len] - OP_if_icmpeq];
+        q += size_t(len) + 3;
+        r.form = uint8_t(kRunCmpElem + index);
+    } else if (index > 0) {
+        r.form = uint8_t(kRunElemAddK + index - 1);
+    } else {
+        return 0;  // a[i] alone stays with qelem_
+    }
+    r.len = uint8_t(q - pc);
     if (m.runs.empty()) m.runs.resize(m.code.size());
     m.runs[pc] = r;
     m.code[pc] = OP_qrun;

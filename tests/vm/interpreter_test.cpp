@@ -314,6 +314,9 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
         EXPECT_EQ(t.call("FusedThrows", "elemNext:([II)I", {R(ints), I(i)}).i, want) << i;
     for (const auto& [i, j, want] : {std::tuple{5, 3, 7}, {2, 3, -1}, {3, 1, 7}, {INT32_MIN, 1, -1}})
         EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(ints), I(i), I(j)}).i, want) << i << " " << j;
+    for (const auto& [i, v, want] : {std::tuple{2, 6, 1}, {2, 7, 0}, {0, -1, 1}, {3, 0, -1}, {-1, 0, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(ints), I(i), I(v)}).i, want) << i << " " << v;
+    EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(nullptr), I(0), I(0)}).i, -2);
     EXPECT_EQ(t.call("FusedThrows", "elemNext:([II)I", {R(nullptr), I(0)}).i, -2);
     EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(nullptr), I(1), I(1)}).i, -2);
     for (const auto& [index, array, want] : {std::tuple{2, R(ints), 1}, {3, R(ints), 0}, {0, R(nullptr), -2}})

@@ -167,3 +167,32 @@ Null:
 .catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
 .catch java/lang/NullPointerException from Load to Loaded using Null
 .end method
+
+; 1 when a[i] > v, else 0; -1 out of bounds, -2 for a null array: the
+; handlers cover only the element load of the decoded compare.
+.method public static elemAbove([III)I
+    .limit stack 3
+    .limit locals 3
+    aload_0
+    iload_1
+Load:
+    iaload
+Loaded:
+    iload_2
+    if_icmpgt Above
+    iconst_0
+    ireturn
+Above:
+    iconst_1
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
+.catch java/lang/NullPointerException from Load to Loaded using Null
+.end method
