@@ -87,6 +87,17 @@ struct FieldInfo {
     bool isWide() const { return !desc.empty() && (desc[0] == 'J' || desc[0] == 'D'); }
 };
 
+// A fused run whose operands the loader decoded once (opcode qrun): the
+// handler for its form, the bytes it covers, local indexes and a constant.
+struct FusedRun {
+    uint8_t form = 0;
+    uint8_t len = 0;
+    uint8_t a = 0, b = 0, c = 0, d = 0;
+    uint8_t op2 = 0;  // the operation with the value beneath, or a compare's taken bits
+    uint8_t at = 0;   // where the instruction that may throw starts, from the head
+    int64_t k = 0;
+};
+
 struct Method {
     std::string name;
     std::string desc;
@@ -107,6 +118,8 @@ struct Method {
     // Undefined opcodes of the class file that the loader replaced by 0xFF
     // (pc, original), for the error message when one is reached.
     std::vector<std::pair<uint32_t, uint8_t>> undefinedOps;
+    // Decoded runs by the pc of their qrun head; empty when there is none.
+    std::vector<FusedRun> runs;
 };
 
 struct ClassInfo {

@@ -330,6 +330,61 @@ inline int32_t intOp(uint8_t op, int32_t x, int32_t y) {
     }
 }
 
+// The long operations a decoded run holds (none of them throws), as
+// X(opcode, expression of a and b, both uint64_t); the shifts take an int
+// constant as their count.
+#define LONG_RUN_OPS(X)                                                                     \
+    X(ladd, a + b) X(lsub, a - b) X(lmul, a * b) X(land, a & b) X(lor, a | b) X(lxor, a ^ b) \
+    X(lshl, a << (b & 63)) X(lshr, uint64_t(int64_t(a) >> (b & 63))) X(lushr, a >> (b & 63))
+
+// Forms of a decoded long run, six per operation: the second operand a
+// long local (l) or a constant (k); the result pushed (p), stored to a
+// local (s), or first combined with the long beneath it and stored (c).
+enum RunForm : uint8_t {
+#define RUN_FORMS(op, expr) kRun_##op##_lp, kRun_##op##_ls, kRun_##op##_lc, kRun_##op##_kp, kRun_##op##_ks, kRun_##op##_kc,
+    LONG_RUN_OPS(RUN_FORMS)
+#undef RUN_FORMS
+    // a[i + k], a[i - k], a[i + j], a[i - j] of int arrays, pushed
+    kRunElemAddK,
+    kRunElemSubK,
+    kRunElemAddL,
+    kRunElemSubL,
+    // the same elements, and a[i], compared with an int local: if (a[i] > v)
+    kRunCmpElem,
+    kRunCmpElemAddK,
+    kRunCmpElemSubK,
+    kRunCmpElemAddL,
+    kRunCmpElemSubL,
+    kRunForms
+};
+constexpr int kRunFormsPerOp = 6;
+
+// Index of a long operation in LONG_RUN_OPS, or -1.
+inline int longRunOp(uint8_t op) {
+    static constexpr uint8_t kOps[] = {
+#define RUN_OPCODE(op, expr) OP_##op,
+        LONG_RUN_OPS(RUN_OPCODE)
+#undef RUN_OPCODE
+    };
+    for (int i = 0; i < int(sizeof kOps); i++)
+        if (kOps[i] == op) return i;
+    return -1;
+}
+inline bool isLongShift(uint8_t op) { return op == OP_lshl || op == OP_lshr || op == OP_lushr; }
+
+// A long operation of a run with the value beneath it (x ^ (x << 13)).
+inline int64_t combineLong(uint8_t op, int64_t x, int64_t y) {
+    const uint64_t a = uint64_t(x), b = uint64_t(y);
+    switch (op) {
+    case OP_ladd: return int64_t(a + b);
+    case OP_lsub: return int64_t(a - b);
+    case OP_lmul: return int64_t(a * b);
+    case OP_land: return int64_t(a & b);
+    case OP_lor: return int64_t(a | b);
+    default: return int64_t(a ^ b);  // lxor
+    }
+}
+
 // Bits taken by an if_icmp<cond> for (a < b, a == b, a > b) = bits 2, 1, 0.
 constexpr uint8_t kCmpMask[6] = {0b010, 0b101, 0b100, 0b011, 0b001, 0b110};  // eq ne lt ge gt le
 
@@ -389,6 +444,14 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef LABEL_U
     };
 
+    static void* const kRunLabels[kRunForms] = {
+#define RUN_LABELS(op, expr) &&run_##op##_lp, &&run_##op##_ls, &&run_##op##_lc, &&run_##op##_kp, &&run_##op##_ks, &&run_##op##_kc,
+        LONG_RUN_OPS(RUN_LABELS)
+#undef RUN_LABELS
+        &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
+        &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
+    };
+
     ctx->frames.push_back(CallFrame{m, 0});
     CallFrame* const frame = &ctx->frames.back();
     const uint64_t base = ctx->sp;
@@ -418,6 +481,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Value* sp = stackBase;
     uint8_t* pc = code;
     Object* exc = nullptr;
+    const FusedRun* run = nullptr;
 
 #define DISPATCH() goto* kLabels[*pc]
 #define NEXT(n)    \
@@ -1035,6 +1099,88 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc += 1;
                 BRANCH_IF(take);
             }
+            // A decoded run: one more jump, to the handler of its form.
+            CASE(qrun) {
+                run = &m->runs[size_t(pc - code)];
+                goto* kRunLabels[run->form];
+            }
+#define RUN_HANDLERS(op, expr)                                                             \
+    run_##op##_lp : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
+        sp->j = int64_t(expr);                                                             \
+        sp += 2;                                                                           \
+        NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_ls : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
+        locals[run->c].j = int64_t(expr);                                                  \
+        NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_lc : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
+        sp -= 2;                                                                           \
+        locals[run->c].j = combineLong(run->op2, sp->j, int64_t(expr));                    \
+        NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_kp : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
+        sp->j = int64_t(expr);                                                             \
+        sp += 2;                                                                           \
+        NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_ks : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
+        locals[run->c].j = int64_t(expr);                                                  \
+        NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_kc : {                                                                      \
+        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
+        sp -= 2;                                                                           \
+        locals[run->c].j = combineLong(run->op2, sp->j, int64_t(expr));                    \
+        NEXT(run->len);                                                                    \
+    }
+            LONG_RUN_OPS(RUN_HANDLERS)
+#undef RUN_HANDLERS
+            // An int element at a computed index; null and bounds are
+            // checked as the iaload would, at its pc.
+#define RUN_ELEMENT_CHECK(arr, ix)                                                         \
+    if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {             \
+        pc += run->at;                                                                     \
+        if (!arr) THROW(npeThrowable(vm));                                                 \
+        THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));            \
+    }
+#define RUN_ELEMENT(index)                                                                 \
+    {                                                                                      \
+        Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
+        const int32_t ix = (index);                                                        \
+        RUN_ELEMENT_CHECK(arr, ix)                                                         \
+        (sp++)->i = arr->as<int32_t>()[ix];                                                \
+        NEXT(run->len);                                                                    \
+    }
+            run_elem_add_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
+            run_elem_sub_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
+            run_elem_add_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
+            run_elem_sub_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
+            // The element compared with int local d (if_icmp<cond>, the
+            // run's last instruction; op2 holds the kCmpMask bits).
+#define RUN_CMP_ELEMENT(index)                                                             \
+    {                                                                                      \
+        Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
+        const int32_t ix = (index);                                                        \
+        RUN_ELEMENT_CHECK(arr, ix)                                                         \
+        const int32_t x = arr->as<int32_t>()[ix], y = locals[run->d].i;                    \
+        const int bit = x < y ? 2 : (x == y ? 1 : 0);                                      \
+        pc += run->len - 3;                                                                \
+        BRANCH_IF((run->op2 >> bit) & 1);                                                  \
+    }
+            run_cmp_elem : RUN_CMP_ELEMENT(locals[run->b].i)
+            run_cmp_elem_add_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
+            run_cmp_elem_sub_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
+            run_cmp_elem_add_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
+            run_cmp_elem_sub_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
+#undef RUN_CMP_ELEMENT
+#undef RUN_ELEMENT
+#undef RUN_ELEMENT_CHECK
 #undef FOR_EACH_SHAPE
 #undef ELEMENT_CHECK
 #undef FUSED_CMPLEN
@@ -1290,6 +1436,124 @@ leave:
 
 }  // namespace
 
+// A long local through a long operation with another long local or a
+// constant (a shift count is an int constant), the result pushed, stored,
+// or combined with the long beneath it and stored: decoded into m.runs at
+// pc, its head replaced by qrun; returns the bytes it covers, or 0.
+size_t fuseLongRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    FusedRun r;
+    int len;
+    const int a = localLoad(&code[pc], OP_lload, OP_lload_0, &len);
+    if (a < 0) return 0;
+    r.a = uint8_t(a);
+    size_t q = pc + size_t(len);
+    bool constant = true;
+    if (q >= n) return 0;
+    if (const int b = localLoad(&code[q], OP_lload, OP_lload_0, &len); b >= 0) {
+        r.b = uint8_t(b);
+        constant = false;
+        q += size_t(len);
+    } else if (code[q] == OP_lconst_0 || code[q] == OP_lconst_1) {
+        r.k = code[q] - OP_lconst_0;
+        q += 1;
+    } else if (code[q] == OP_ldc2_w && q + 2 < n) {
+        r.k = m.owner->cp[u2(&code[q + 1])].longValue;
+        q += 3;
+    } else if (isIntConstant(&code[q])) {
+        r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+        q += operandLength(code[q]);
+    } else {
+        return 0;
+    }
+    if (q >= n) return 0;
+    // The verifier matched the operand's type to the operation: an int
+    // constant goes with a shift, a long with the others.
+    const int op = longRunOp(code[q]);
+    if (op < 0) return 0;
+    q += 1;
+    int tail = 0;  // pushed
+    if (q + 1 < n && longRunOp(code[q]) >= 0 && !isLongShift(code[q])) {
+        int storeLen;
+        if (localLoad(&code[q + 1], OP_lstore, OP_lstore_0, &storeLen) >= 0) {
+            r.op2 = code[q];
+            q += 1;
+            tail = 2;
+        }
+    }
+    if (q < n) {
+        const int c = localLoad(&code[q], OP_lstore, OP_lstore_0, &len);
+        if (c >= 0) {
+            r.c = uint8_t(c);
+            q += size_t(len);
+            if (tail == 0) tail = 1;
+        }
+    }
+    r.len = uint8_t(q - pc);
+    r.form = uint8_t(op * kRunFormsPerOp + (constant ? 3 : 0) + tail);
+    if (m.runs.empty()) m.runs.resize(m.code.size());
+    m.runs[pc] = r;
+    m.code[pc] = OP_qrun;
+    return q - pc;
+}
+
+// An int element at a computed index (aload, iload, a constant or iload,
+// iadd or isub, iaload: a[i + 1], a[j - gap]), and any int element then
+// compared with an int local (iload, if_icmp<cond>: a[i] > v), decoded as
+// fuseLongRun does.
+size_t fuseElementRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    FusedRun r;
+    int len;
+    const int a = localLoad(&code[pc], OP_aload, OP_aload_0, &len);
+    if (a < 0) return 0;
+    size_t q = pc + size_t(len);
+    if (q >= n) return 0;
+    const int b = intLoad(&code[q], &len);
+    if (b < 0) return 0;
+    q += size_t(len);
+    if (q >= n) return 0;
+    r.a = uint8_t(a);
+    r.b = uint8_t(b);
+    // The index: i, i + k, i - k, i + j or i - j.
+    int index = 0;  // 0: i; else 1 + (constant ? 0 : 2) + (sub ? 1 : 0)
+    if (code[q] != OP_iaload) {
+        bool constant = true;
+        if (const int c = intLoad(&code[q], &len); c >= 0) {
+            r.c = uint8_t(c);
+            constant = false;
+        } else if (isIntConstant(&code[q])) {
+            r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+        } else {
+            return 0;
+        }
+        q += operandLength(code[q]);
+        if (q + 1 >= n || (code[q] != OP_iadd && code[q] != OP_isub) || code[q + 1] != OP_iaload) return 0;
+        index = 1 + (constant ? 0 : 2) + (code[q] == OP_isub ? 1 : 0);
+        q += 1;
+    }
+    r.at = uint8_t(q - pc);
+    q += 1;  // iaload
+    // Then perhaps a compare with an int local.
+    int compared = -1;
+    if (q < n) compared = intLoad(&code[q], &len);
+    if (compared >= 0 && q + size_t(len) + 2 < n && code[q + len] >= OP_if_icmpeq && code[q + len] <= OP_if_icmple) {
+        r.d = uint8_t(compared);
+        r.op2 = kCmpMask[code[q + len] - OP_if_icmpeq];
+        q += size_t(len) + 3;
+        r.form = uint8_t(kRunCmpElem + index);
+    } else if (index > 0) {
+        r.form = uint8_t(kRunElemAddK + index - 1);
+    } else {
+        return 0;  // a[i] alone stays with qelem_
+    }
+    r.len = uint8_t(q - pc);
+    if (m.runs.empty()) m.runs.resize(m.code.size());
+    m.runs[pc] = r;
+    m.code[pc] = OP_qrun;
+    return r.len;
+}
+
 // Loop conditions on two int locals (iload, iload, if_icmp<cond>) and sums
 // stored back (iload, iload, iadd, istore) become one dispatch each: the
 // head load's opcode is replaced by the fused form that matches its own
@@ -1324,6 +1588,12 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         if (code[pc] == OP_lcmp && next >= OP_ifeq && next <= OP_ifle) {
             code[pc] = OP_qlcmp;
             frozen[pc + 1] = 1;
+            continue;
+        }
+        size_t covered = fuseLongRun(m, pc, n);
+        if (!covered) covered = fuseElementRun(m, pc, n);
+        if (covered) {
+            for (size_t i = pc + 1; i < pc + covered; i++) frozen[i] = 1;
             continue;
         }
         const int r = refLoad(&code[pc], &len1);

@@ -278,6 +278,13 @@ TEST(Interpreter, FusedLoopConditionsAndSums) {
     EXPECT_EQ(j.call("FusedEntry", "midRun:(II)I", {I(1), I(2)}).i, 1);
     EXPECT_EQ(j.call("FusedEntry", "midRun:(II)I", {I(2), I(1)}).i, 0);
     EXPECT_EQ(j.call("FusedEntry", "midAdd:(II)I", {I(20), I(22)}).i, 42);
+    // A decoded long run entered at its head, at its shift count and at the
+    // operation that combines it with the long beneath.
+    for (int64_t x : {int64_t(88172645463325252), int64_t(-1), int64_t(1) << 60})
+        for (int path = 0; path < 3; path++)
+            EXPECT_EQ(j.call("FusedEntry", "midLongRun:(JI)J", {L(x), L(0), I(path)}).j,
+                      int64_t(uint64_t(x) ^ (uint64_t(x) << 13)))
+                << x << " path " << path;
 }
 
 // A fused run reports an exception at the pc of its last instruction,
@@ -302,6 +309,16 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.call("FusedThrows", c.key, {c.array, I(c.index)}).i, c.want) << c.key << " " << c.index;
+    // a[i + 1] and a[i - j] of {0, 0, 7}, wrapped indexes included.
+    for (const auto& [i, want] : {std::pair{1, 7}, {2, -1}, {-2, -1}, {INT32_MAX, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "elemNext:([II)I", {R(ints), I(i)}).i, want) << i;
+    for (const auto& [i, j, want] : {std::tuple{5, 3, 7}, {2, 3, -1}, {3, 1, 7}, {INT32_MIN, 1, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(ints), I(i), I(j)}).i, want) << i << " " << j;
+    for (const auto& [i, v, want] : {std::tuple{2, 6, 1}, {2, 7, 0}, {0, -1, 1}, {3, 0, -1}, {-1, 0, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(ints), I(i), I(v)}).i, want) << i << " " << v;
+    EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(nullptr), I(0), I(0)}).i, -2);
+    EXPECT_EQ(t.call("FusedThrows", "elemNext:([II)I", {R(nullptr), I(0)}).i, -2);
+    EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(nullptr), I(1), I(1)}).i, -2);
     for (const auto& [index, array, want] : {std::tuple{2, R(ints), 1}, {3, R(ints), 0}, {0, R(nullptr), -2}})
         EXPECT_EQ(t.call("FusedThrows", "below:(I[I)I", {I(index), array}).i, want) << index;
     Object* o = vm.newObject(vm.mustClass("FusedThrows"));

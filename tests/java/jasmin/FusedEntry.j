@@ -35,3 +35,41 @@ Mid:
     iload_2
     ireturn
 .end method
+
+; x ^ (x << 13) with a branch to the shift count of the run
+; "lload_3 bipush 13 lshl lxor lstore_3" and one to its lxor.
+.method public static midLongRun(JI)J
+    .limit stack 6
+    .limit locals 5
+    lload_0
+    lstore_3
+    iload_2
+    ifeq Plain
+    iload_2
+    iconst_1
+    if_icmpeq ToXor
+    lload_3
+    lload_3
+    goto Count
+    lload_3
+Count:
+    bipush 13
+    lshl
+    goto Xor
+ToXor:
+    lload_3
+    lload_3
+    bipush 13
+    lshl
+    goto Xor
+Plain:
+    lload_3
+    lload_3
+    bipush 13
+    lshl
+Xor:
+    lxor
+    lstore_3
+    lload_3
+    lreturn
+.end method

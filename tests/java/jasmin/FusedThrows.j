@@ -119,3 +119,80 @@ Null:
     ireturn
 .catch java/lang/NullPointerException from Len to Compared using Null
 .end method
+
+; a[i + 1] and a[i - j], or -1 out of bounds, -2 for a null array: the
+; handlers cover only the element loads of these decoded runs.
+.method public static elemNext([II)I
+    .limit stack 3
+    .limit locals 2
+    aload_0
+    iload_1
+    iconst_1
+    iadd
+Load:
+    iaload
+Loaded:
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
+.catch java/lang/NullPointerException from Load to Loaded using Null
+.end method
+
+.method public static elemBack([III)I
+    .limit stack 3
+    .limit locals 3
+    aload_0
+    iload_1
+    iload_2
+    isub
+Load:
+    iaload
+Loaded:
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
+.catch java/lang/NullPointerException from Load to Loaded using Null
+.end method
+
+; 1 when a[i] > v, else 0; -1 out of bounds, -2 for a null array: the
+; handlers cover only the element load of the decoded compare.
+.method public static elemAbove([III)I
+    .limit stack 3
+    .limit locals 3
+    aload_0
+    iload_1
+Load:
+    iaload
+Loaded:
+    iload_2
+    if_icmpgt Above
+    iconst_0
+    ireturn
+Above:
+    iconst_1
+    ireturn
+Bounds:
+    pop
+    iconst_m1
+    ireturn
+Null:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
+.catch java/lang/NullPointerException from Load to Loaded using Null
+.end method
