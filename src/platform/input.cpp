@@ -235,9 +235,8 @@ static void toDialog(ModalDialogHooks& d, const SDL_Event& e, VM& vm) {
 int loadControllerMappings() {
     const std::string path = Platform::getStorageDir() + "/gamecontrollerdb.txt";
     int fromFile = 0;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        fclose(f);
-        fromFile = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+        fromFile = SDL_GameControllerAddMappingsFromRW(file, 1);
         if (fromFile < 0) {
             boot_log("[Gamepad] %s não pôde ser lido: %s\n", path.c_str(), SDL_GetError());
             fromFile = 0;

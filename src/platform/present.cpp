@@ -278,14 +278,6 @@ struct Scene {
     bool operator==(const Scene&) const = default;
 };
 
-// Dialogs draw themselves and may change at any frame: while one is open
-// every frame is drawn.
-static bool dialogOpen() {
-    for (const ModalDialogHooks& d : s_modalDialogs)
-        if (d.isActive && d.isActive()) return true;
-    return false;
-}
-
 static Scene currentScene(int outW, int outH) {
     Scene s;
     s.outW = outW;
@@ -298,7 +290,9 @@ static Scene currentScene(int outW, int outH) {
     for (const ActiveFinger& f : hostInput().activeFingers) s.fingerKeys.push_back(f.keyCode);
     s.osdAlpha = osdAlpha();
     if (s.osdAlpha > 0) s.osdMessage = hostWindow().osdMessage;
-    s.dialog = dialogOpen();
+    // Dialogs draw themselves and may change at any frame: while one is
+    // open every frame is drawn.
+    s.dialog = activeDialog() != nullptr;
     return s;
 }
 

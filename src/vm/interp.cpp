@@ -376,12 +376,11 @@ inline bool isLongShift(uint8_t op) { return op == OP_lshl || op == OP_lshr || o
 inline int64_t combineLong(uint8_t op, int64_t x, int64_t y) {
     const uint64_t a = uint64_t(x), b = uint64_t(y);
     switch (op) {
-    case OP_ladd: return int64_t(a + b);
-    case OP_lsub: return int64_t(a - b);
-    case OP_lmul: return int64_t(a * b);
-    case OP_land: return int64_t(a & b);
-    case OP_lor: return int64_t(a | b);
-    default: return int64_t(a ^ b);  // lxor
+#define COMBINE(op, expr) \
+    case OP_##op: return int64_t(expr);
+        LONG_RUN_OPS(COMBINE)
+#undef COMBINE
+    default: return 0;  // the loader combines with no other opcode
     }
 }
 
