@@ -90,7 +90,7 @@ struct FieldInfo {
 // A fused run whose operands the loader decoded once (opcode qrun): the
 // handler for its form, the bytes it covers, local indexes and a constant.
 struct FusedRun {
-    uint8_t form = 0;
+    uint16_t form = 0;
     uint8_t len = 0;
     uint8_t a = 0, b = 0, c = 0, d = 0;
     uint8_t op2 = 0;  // the operation with the value beneath, or a compare's taken bits

@@ -315,35 +315,46 @@ inline bool isSafeIntOp(uint8_t op) {
     }
 }
 
-inline int32_t intOp(uint8_t op, int32_t x, int32_t y) {
-    const uint32_t a = uint32_t(x), b = uint32_t(y);
-    switch (op) {
-    case OP_iadd: return int32_t(a + b);
-    case OP_isub: return int32_t(a - b);
-    case OP_imul: return int32_t(a * b);
-    case OP_iand: return int32_t(a & b);
-    case OP_ior: return int32_t(a | b);
-    case OP_ixor: return int32_t(a ^ b);
-    case OP_ishl: return int32_t(a << (b & 31));
-    case OP_ishr: return x >> (b & 31);
-    default: return int32_t(a >> (b & 31));  // iushr
-    }
-}
+// The operations a decoded run holds, as X(opcode, expression of a and b,
+// whether b == 0 throws, whether b is an int shift count): the int ones on
+// uint32_t, the long ones on uint64_t. The operations before the divides
+// cannot throw and may also combine a run's result with the value beneath.
+#define INT_SAFE_OPS(X)                                                                           \
+    X(iadd, a + b, 0, 0) X(isub, a - b, 0, 0) X(imul, a * b, 0, 0) X(iand, a & b, 0, 0)           \
+    X(ior, a | b, 0, 0) X(ixor, a ^ b, 0, 0) X(ishl, a << (b & 31), 0, 0)                         \
+    X(ishr, uint32_t(int32_t(a) >> (b & 31)), 0, 0) X(iushr, a >> (b & 31), 0, 0)
+#define INT_RUN_OPS(X)                                                                            \
+    INT_SAFE_OPS(X)                                                                               \
+    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), 1, 0)                          \
+    X(irem, b == ~0u ? 0u : uint32_t(int32_t(a) % int32_t(b)), 1, 0)
+#define LONG_SAFE_OPS(X)                                                                          \
+    X(ladd, a + b, 0, 0) X(lsub, a - b, 0, 0) X(lmul, a * b, 0, 0) X(land, a & b, 0, 0)           \
+    X(lor, a | b, 0, 0) X(lxor, a ^ b, 0, 0) X(lshl, a << (b & 63), 0, 1)                         \
+    X(lshr, uint64_t(int64_t(a) >> (b & 63)), 0, 1) X(lushr, a >> (b & 63), 0, 1)
+#define LONG_RUN_OPS(X)                                                                           \
+    LONG_SAFE_OPS(X)                                                                              \
+    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), 1, 0)                      \
+    X(lrem, b == ~0ull ? 0ull : uint64_t(int64_t(a) % int64_t(b)), 1, 0)
 
-// The long operations a decoded run holds (none of them throws), as
-// X(opcode, expression of a and b, both uint64_t); the shifts take an int
-// constant as their count.
-#define LONG_RUN_OPS(X)                                                                     \
-    X(ladd, a + b) X(lsub, a - b) X(lmul, a * b) X(land, a & b) X(lor, a | b) X(lxor, a ^ b) \
-    X(lshl, a << (b & 63)) X(lshr, uint64_t(int64_t(a) >> (b & 63))) X(lushr, a >> (b & 63))
+// The shapes of an operation's run: where its operands come from (a local
+// and a local: l, a local and a constant: k, the stack top and a local: tl,
+// the stack top and a constant: tk) and where its result goes (pushed: p,
+// stored to a local: s, combined with the value beneath and stored: c,
+// compared with a small constant and branched on: q).
+#define RUN_SHAPES(X, op)                                                                         \
+    X(op, lp) X(op, ls) X(op, lc) X(op, lq) X(op, kp) X(op, ks) X(op, kc) X(op, kq)               \
+    X(op, tlp) X(op, tls) X(op, tlc) X(op, tlq) X(op, tkp) X(op, tks) X(op, tkc) X(op, tkq)
+constexpr int kRunShapes = 16;
+enum RunSource { kSrcLocal, kSrcConst, kSrcStackLocal, kSrcStackConst };
+enum RunSink { kSinkPush, kSinkStore, kSinkCombine, kSinkCompare };
 
-// Forms of a decoded long run, six per operation: the second operand a
-// long local (l) or a constant (k); the result pushed (p), stored to a
-// local (s), or first combined with the long beneath it and stored (c).
-enum RunForm : uint8_t {
-#define RUN_FORMS(op, expr) kRun_##op##_lp, kRun_##op##_ls, kRun_##op##_lc, kRun_##op##_kp, kRun_##op##_ks, kRun_##op##_kc,
-    LONG_RUN_OPS(RUN_FORMS)
-#undef RUN_FORMS
+enum RunForm : uint16_t {
+#define RUN_FORM(op, shape) kRun_##op##_##shape,
+#define RUN_OP_FORMS(op, expr, checked, shift) RUN_SHAPES(RUN_FORM, op)
+    INT_RUN_OPS(RUN_OP_FORMS)
+    LONG_RUN_OPS(RUN_OP_FORMS)
+#undef RUN_OP_FORMS
+#undef RUN_FORM
     // a[i + k], a[i - k], a[i + j], a[i - j] of int arrays, pushed
     kRunElemAddK,
     kRunElemSubK,
@@ -355,32 +366,56 @@ enum RunForm : uint8_t {
     kRunCmpElemSubK,
     kRunCmpElemAddL,
     kRunCmpElemSubL,
+    // an int local copied to another: b = a
+    kRunMove,
+    // an int local compared with zero: if (b != 0)
+    kRunTest,
+    // a long local compared with another or a constant: while (x != 1)
+    kRunLongCmpL,
+    kRunLongCmpK,
     kRunForms
 };
-constexpr int kRunFormsPerOp = 6;
 
-// Index of a long operation in LONG_RUN_OPS, or -1.
-inline int longRunOp(uint8_t op) {
+// Where an operation's runs start among the forms, or -1: the int ones,
+// then the long ones.
+inline int runOpBase(uint8_t op) {
     static constexpr uint8_t kOps[] = {
-#define RUN_OPCODE(op, expr) OP_##op,
-        LONG_RUN_OPS(RUN_OPCODE)
+#define RUN_OPCODE(op, expr, checked, shift) OP_##op,
+        INT_RUN_OPS(RUN_OPCODE) LONG_RUN_OPS(RUN_OPCODE)
 #undef RUN_OPCODE
     };
     for (int i = 0; i < int(sizeof kOps); i++)
-        if (kOps[i] == op) return i;
+        if (kOps[i] == op) return i * kRunShapes;
     return -1;
 }
+inline bool isLongRunOp(uint8_t op) { return runOpBase(op) >= runOpBase(OP_ladd); }
 inline bool isLongShift(uint8_t op) { return op == OP_lshl || op == OP_lshr || op == OP_lushr; }
-
-// A long operation of a run with the value beneath it (x ^ (x << 13)).
-inline int64_t combineLong(uint8_t op, int64_t x, int64_t y) {
-    const uint64_t a = uint64_t(x), b = uint64_t(y);
+inline bool isCommutative(uint8_t op) {
     switch (op) {
-#define COMBINE(op, expr) \
-    case OP_##op: return int64_t(expr);
-        LONG_RUN_OPS(COMBINE)
+    case OP_iadd: case OP_imul: case OP_iand: case OP_ior: case OP_ixor:
+    case OP_ladd: case OP_lmul: case OP_land: case OP_lor: case OP_lxor: return true;
+    default: return false;
+    }
+}
+
+// A run's result combined with the value beneath it (x ^= x << 13); the
+// loader combines with the operations that cannot throw only.
+inline uint32_t combineInt(uint8_t op, uint32_t a, uint32_t b) {
+    switch (op) {
+#define COMBINE(op, expr, checked, shift) \
+    case OP_##op: return expr;
+        INT_SAFE_OPS(COMBINE)
 #undef COMBINE
-    default: return 0;  // the loader combines with no other opcode
+    default: return 0;
+    }
+}
+inline uint64_t combineLong(uint8_t op, uint64_t a, uint64_t b) {
+    switch (op) {
+#define COMBINE(op, expr, checked, shift) \
+    case OP_##op: return expr;
+        LONG_SAFE_OPS(COMBINE)
+#undef COMBINE
+    default: return 0;
     }
 }
 
@@ -444,11 +479,14 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     };
 
     static void* const kRunLabels[kRunForms] = {
-#define RUN_LABELS(op, expr) &&run_##op##_lp, &&run_##op##_ls, &&run_##op##_lc, &&run_##op##_kp, &&run_##op##_ks, &&run_##op##_kc,
-        LONG_RUN_OPS(RUN_LABELS)
-#undef RUN_LABELS
+#define RUN_LABEL(op, shape) &&run_##op##_##shape,
+#define RUN_OP_LABELS(op, expr, checked, shift) RUN_SHAPES(RUN_LABEL, op)
+        INT_RUN_OPS(RUN_OP_LABELS) LONG_RUN_OPS(RUN_OP_LABELS)
+#undef RUN_OP_LABELS
+#undef RUN_LABEL
         &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
         &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
+        &&run_move, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -480,6 +518,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Value* sp = stackBase;
     uint8_t* pc = code;
     Object* exc = nullptr;
+    // Decoded before the method first ran: the vector never moves.
+    const FusedRun* const runs = m->runs.data();
     const FusedRun* run = nullptr;
 
 #define DISPATCH() goto* kLabels[*pc]
@@ -995,7 +1035,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         const int32_t a = (aexpr);                                                         \
         const uint8_t* q = pc + (len1);                                                    \
         const int32_t b = intOperand(q, locals, &q);                                       \
-        (sp++)->i = intOp(q[0], a, b);                                                     \
+        (sp++)->i = int32_t(combineInt(q[0], uint32_t(a), uint32_t(b)));                                            \
         pc = const_cast<uint8_t*>(q) + 1;                                                  \
         DISPATCH();                                                                        \
     }
@@ -1098,48 +1138,125 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc += 1;
                 BRANCH_IF(take);
             }
-            // A decoded run: one more jump, to the handler of its form.
+            // A decoded run: one more jump, to the handler of its form. A
+            // run that follows a run is reached from the first one's own
+            // jump, which the processor predicts far better than this
+            // shared one.
             CASE(qrun) {
-                run = &m->runs[size_t(pc - code)];
+                run = &runs[pc - code];
                 goto* kRunLabels[run->form];
             }
-#define RUN_HANDLERS(op, expr)                                                             \
-    run_##op##_lp : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
-        sp->j = int64_t(expr);                                                             \
-        sp += 2;                                                                           \
-        NEXT(run->len);                                                                    \
-    }                                                                                      \
-    run_##op##_ls : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
-        locals[run->c].j = int64_t(expr);                                                  \
-        NEXT(run->len);                                                                    \
-    }                                                                                      \
-    run_##op##_lc : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(locals[run->b].j);     \
-        sp -= 2;                                                                           \
-        locals[run->c].j = combineLong(run->op2, sp->j, int64_t(expr));                    \
-        NEXT(run->len);                                                                    \
-    }                                                                                      \
-    run_##op##_kp : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
-        sp->j = int64_t(expr);                                                             \
-        sp += 2;                                                                           \
-        NEXT(run->len);                                                                    \
-    }                                                                                      \
-    run_##op##_ks : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
-        locals[run->c].j = int64_t(expr);                                                  \
-        NEXT(run->len);                                                                    \
-    }                                                                                      \
-    run_##op##_kc : {                                                                      \
-        const uint64_t a = uint64_t(locals[run->a].j), b = uint64_t(run->k);               \
-        sp -= 2;                                                                           \
-        locals[run->c].j = combineLong(run->op2, sp->j, int64_t(expr));                    \
-        NEXT(run->len);                                                                    \
+#define RUN_NEXT(n)                                \
+    do {                                           \
+        pc += (n);                                 \
+        if (*pc == OP_qrun) {                      \
+            run = &runs[pc - code];                \
+            goto* kRunLabels[run->form];           \
+        }                                          \
+        DISPATCH();                                \
+    } while (0)
+            // Compared and branched on: the if<cond> is the run's last
+            // instruction, op2 holds its kCmpMask bits.
+#define RUN_COMPARE(x, y)                                                                  \
+    {                                                                                      \
+        const auto x_ = (x);                                                               \
+        const auto y_ = (y);                                                               \
+        const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
+        pc += run->len - 3;                                                                \
+        RUN_NEXT(((run->op2 >> bit) & 1) ? s2(pc + 1) : 3);                                \
     }
-            LONG_RUN_OPS(RUN_HANDLERS)
+            // An operation's run (the RUN_SHAPES): operands read, a divide
+            // by zero reported at the divide's pc, the result delivered.
+#define RUN_I_TYPE uint32_t
+#define RUN_I_SIGNED int32_t
+#define RUN_I_A_LOCAL uint32_t(locals[run->a].i)
+#define RUN_I_A_STACK uint32_t((--sp)->i)
+#define RUN_I_B_LOCAL(shift) uint32_t(locals[run->b].i)
+#define RUN_I_B_CONST uint32_t(run->k)
+#define RUN_I_POP uint32_t((--sp)->i)
+#define RUN_I_PUSH(r) (sp++)->i = int32_t(r)
+#define RUN_I_STORE(r) locals[run->c].i = int32_t(r)
+#define RUN_I_COMBINE combineInt
+#define RUN_L_TYPE uint64_t
+#define RUN_L_SIGNED int64_t
+#define RUN_L_A_LOCAL uint64_t(locals[run->a].j)
+#define RUN_L_A_STACK (sp -= 2, uint64_t(sp->j))
+#define RUN_L_B_LOCAL(shift) ((shift) ? uint64_t(uint32_t(locals[run->b].i)) : uint64_t(locals[run->b].j))
+#define RUN_L_B_CONST uint64_t(run->k)
+#define RUN_L_POP (sp -= 2, uint64_t(sp->j))
+#define RUN_L_PUSH(r) (sp->j = int64_t(r), sp += 2)
+#define RUN_L_STORE(r) locals[run->c].j = int64_t(r)
+#define RUN_L_COMBINE combineLong
+#define RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+    const RUN_##P##_TYPE a = AX;                                                           \
+    const RUN_##P##_TYPE b = BX;                                                           \
+    if ((checked) && __builtin_expect(b == 0, 0)) {                                        \
+        pc += run->at;                                                                     \
+        THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));            \
+    }                                                                                      \
+    const RUN_##P##_TYPE r = (expr);
+#define RUN_SINKS(P, op, src, AX, BX, expr, checked)                                       \
+    run_##op##_##src##p : {                                                                \
+        RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+        RUN_##P##_PUSH(r);                                                                 \
+        RUN_NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_##src##s : {                                                                \
+        RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+        RUN_##P##_STORE(r);                                                                \
+        RUN_NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_##src##c : {                                                                \
+        RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+        const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
+        RUN_##P##_STORE(RUN_##P##_COMBINE(run->op2, v, r));                                \
+        RUN_NEXT(run->len);                                                                    \
+    }                                                                                      \
+    run_##op##_##src##q : {                                                                \
+        RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+        RUN_COMPARE(RUN_##P##_SIGNED(r), RUN_##P##_SIGNED(int8_t(run->d)))                 \
+    }
+#define RUN_HANDLERS(P, op, expr, checked, shift)                                          \
+    RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
+    RUN_SINKS(P, op, k, RUN_##P##_A_LOCAL, RUN_##P##_B_CONST, expr, checked)               \
+    RUN_SINKS(P, op, tl, RUN_##P##_A_STACK, RUN_##P##_B_LOCAL(shift), expr, checked)       \
+    RUN_SINKS(P, op, tk, RUN_##P##_A_STACK, RUN_##P##_B_CONST, expr, checked)
+#define RUN_INT_HANDLERS(op, expr, checked, shift) RUN_HANDLERS(I, op, expr, checked, shift)
+#define RUN_LONG_HANDLERS(op, expr, checked, shift) RUN_HANDLERS(L, op, expr, checked, shift)
+            INT_RUN_OPS(RUN_INT_HANDLERS)
+            LONG_RUN_OPS(RUN_LONG_HANDLERS)
+#undef RUN_INT_HANDLERS
+#undef RUN_LONG_HANDLERS
 #undef RUN_HANDLERS
+#undef RUN_SINKS
+#undef RUN_EVAL
+            run_move : {
+                locals[run->c] = locals[run->a];
+                RUN_NEXT(run->len);
+            }
+            run_test : RUN_COMPARE(locals[run->a].i, 0)
+            run_long_cmp_l : RUN_COMPARE(locals[run->a].j, locals[run->b].j)
+            run_long_cmp_k : RUN_COMPARE(locals[run->a].j, run->k)
+#undef RUN_I_TYPE
+#undef RUN_I_SIGNED
+#undef RUN_I_A_LOCAL
+#undef RUN_I_A_STACK
+#undef RUN_I_B_LOCAL
+#undef RUN_I_B_CONST
+#undef RUN_I_POP
+#undef RUN_I_PUSH
+#undef RUN_I_STORE
+#undef RUN_I_COMBINE
+#undef RUN_L_TYPE
+#undef RUN_L_SIGNED
+#undef RUN_L_A_LOCAL
+#undef RUN_L_A_STACK
+#undef RUN_L_B_LOCAL
+#undef RUN_L_B_CONST
+#undef RUN_L_POP
+#undef RUN_L_PUSH
+#undef RUN_L_STORE
+#undef RUN_L_COMBINE
             // An int element at a computed index; null and bounds are
             // checked as the iaload would, at its pc.
 #define RUN_ELEMENT_CHECK(arr, ix)                                                         \
@@ -1154,7 +1271,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         const int32_t ix = (index);                                                        \
         RUN_ELEMENT_CHECK(arr, ix)                                                         \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        NEXT(run->len);                                                                    \
+        RUN_NEXT(run->len);                                                                    \
     }
             run_elem_add_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
             run_elem_sub_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
@@ -1167,10 +1284,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
         const int32_t ix = (index);                                                        \
         RUN_ELEMENT_CHECK(arr, ix)                                                         \
-        const int32_t x = arr->as<int32_t>()[ix], y = locals[run->d].i;                    \
-        const int bit = x < y ? 2 : (x == y ? 1 : 0);                                      \
-        pc += run->len - 3;                                                                \
-        BRANCH_IF((run->op2 >> bit) & 1);                                                  \
+        RUN_COMPARE(arr->as<int32_t>()[ix], locals[run->d].i)                              \
     }
             run_cmp_elem : RUN_CMP_ELEMENT(locals[run->b].i)
             run_cmp_elem_add_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
@@ -1178,6 +1292,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             run_cmp_elem_add_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
             run_cmp_elem_sub_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
 #undef RUN_CMP_ELEMENT
+#undef RUN_COMPARE
+#undef RUN_NEXT
 #undef RUN_ELEMENT
 #undef RUN_ELEMENT_CHECK
 #undef FOR_EACH_SHAPE
@@ -1435,71 +1551,162 @@ leave:
 
 }  // namespace
 
-// A long local through a long operation with another long local or a
-// constant (a shift count is an int constant), the result pushed, stored,
-// or combined with the long beneath it and stored: decoded into m.runs at
-// pc, its head replaced by qrun; returns the bytes it covers, or 0.
-size_t fuseLongRun(Method& m, size_t pc, size_t n) {
-    const uint8_t* code = m.code.data();
-    FusedRun r;
-    int len;
-    const int a = localLoad(&code[pc], OP_lload, OP_lload_0, &len);
-    if (a < 0) return 0;
-    r.a = uint8_t(a);
-    size_t q = pc + size_t(len);
-    bool constant = true;
-    if (q >= n) return 0;
-    if (const int b = localLoad(&code[q], OP_lload, OP_lload_0, &len); b >= 0) {
-        r.b = uint8_t(b);
-        constant = false;
-        q += size_t(len);
-    } else if (code[q] == OP_lconst_0 || code[q] == OP_lconst_1) {
-        r.k = code[q] - OP_lconst_0;
-        q += 1;
-    } else if (code[q] == OP_ldc2_w && q + 2 < n) {
-        r.k = m.owner->cp[u2(&code[q + 1])].longValue;
-        q += 3;
-    } else if (isIntConstant(&code[q])) {
-        r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
-        q += operandLength(code[q]);
-    } else {
-        return 0;
+// An int or long operand at p: a local load or a constant push (type 0
+// when p holds neither); `end` is where the method's code ends.
+struct RunOperand {
+    char type = 0;  // 'I' or 'J'
+    int local = -1;  // or, when negative, the constant k
+    int64_t k = 0;
+    size_t len = 0;
+};
+RunOperand runOperand(const Method& m, const uint8_t* p, const uint8_t* end) {
+    RunOperand o;
+    int len = 0;
+    if ((o.local = intLoad(p, &len)) >= 0) o.type = 'I';
+    else if ((o.local = localLoad(p, OP_lload, OP_lload_0, &len)) >= 0) o.type = 'J';
+    else if (isIntConstant(p)) {
+        o.type = 'I';
+        o.k = p[0] == OP_bipush ? int8_t(p[1]) : p[0] == OP_sipush ? s2(p + 1) : p[0] - OP_iconst_0;
+        len = int(operandLength(p[0]));
+    } else if (p[0] == OP_ldc && p + 1 < end && m.owner->cp[p[1]].tag == kCpInteger) {
+        o.type = 'I';
+        o.k = m.owner->cp[p[1]].intValue;
+        len = 2;
+    } else if (p[0] == OP_lconst_0 || p[0] == OP_lconst_1) {
+        o.type = 'J';
+        o.k = p[0] - OP_lconst_0;
+        len = 1;
+    } else if (p[0] == OP_ldc2_w && p + 2 < end && m.owner->cp[u2(p + 1)].tag == kCpLong) {
+        o.type = 'J';
+        o.k = m.owner->cp[u2(p + 1)].longValue;
+        len = 3;
     }
-    if (q >= n) return 0;
-    // The verifier matched the operand's type to the operation: an int
-    // constant goes with a shift, a long with the others.
-    const int op = longRunOp(code[q]);
-    if (op < 0) return 0;
-    q += 1;
-    int tail = 0;  // pushed
-    if (q + 1 < n && longRunOp(code[q]) >= 0 && !isLongShift(code[q])) {
-        int storeLen;
-        if (localLoad(&code[q + 1], OP_lstore, OP_lstore_0, &storeLen) >= 0) {
-            r.op2 = code[q];
-            q += 1;
-            tail = 2;
-        }
-    }
-    if (q < n) {
-        const int c = localLoad(&code[q], OP_lstore, OP_lstore_0, &len);
-        if (c >= 0) {
-            r.c = uint8_t(c);
-            q += size_t(len);
-            if (tail == 0) tail = 1;
-        }
-    }
-    r.len = uint8_t(q - pc);
-    r.form = uint8_t(op * kRunFormsPerOp + (constant ? 3 : 0) + tail);
+    if (p + len > end) o.type = 0;
+    o.len = size_t(len);
+    return o;
+}
+
+inline void addRun(Method& m, size_t pc, const FusedRun& r) {
     if (m.runs.empty()) m.runs.resize(m.code.size());
     m.runs[pc] = r;
     m.code[pc] = OP_qrun;
-    return q - pc;
+}
+
+// An int or long operation on a local or the stack top with a local or a
+// constant (x << 13, a % b, 3 * x), its result pushed, stored, combined
+// with the value beneath it and stored (x ^= x << 13), or compared with a
+// small constant and branched on ((x & 1) == 0); and the plain moves and
+// tests around such code (b = t, while (b != 0), while (x != 1)). Decoded
+// into m.runs at pc, its head replaced by qrun; returns the bytes it
+// covers, or 0. Shapes that one quick form already takes stay with it.
+size_t fuseArithRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    const uint8_t* const end = code + n;
+    FusedRun r;
+    const RunOperand first = runOperand(m, &code[pc], end);
+    if (!first.type) return 0;
+    size_t q = pc + first.len;
+    if (q >= n) return 0;
+    const RunOperand second = runOperand(m, &code[q], end);
+    // The operands: two (a local first, or a constant before a local of a
+    // commutative operation), or one with the other on the stack.
+    RunSource source;
+    const RunOperand* b = &second;
+    uint8_t op = second.type && q + second.len < n ? code[q + second.len] : 0;
+    if (second.type && runOpBase(op) >= 0 && (first.local >= 0 || (second.local >= 0 && isCommutative(op)))) {
+        const RunOperand* a = first.local >= 0 ? &first : &second;
+        b = a == &first ? &second : &first;
+        r.a = uint8_t(a->local);
+        source = b->local >= 0 ? kSrcLocal : kSrcConst;
+        q += second.len;
+    } else if (runOpBase(code[q]) >= 0) {
+        op = code[q];
+        b = &first;
+        source = first.local >= 0 ? kSrcStackLocal : kSrcStackConst;
+    } else {
+        // No operation: a move or a test of an int local, a compare of a
+        // long local with another or a constant.
+        int len;
+        if (first.type == 'I' && first.local >= 0 && localLoad(&code[q], OP_istore, OP_istore_0, &len) >= 0) {
+            r.form = kRunMove;
+            r.a = uint8_t(first.local);
+            r.c = uint8_t(localLoad(&code[q], OP_istore, OP_istore_0, &len));
+            r.len = uint8_t(q + size_t(len) - pc);
+        } else if (first.type == 'I' && first.local >= 0 && q + 2 < n && code[q] >= OP_ifeq && code[q] <= OP_ifle) {
+            r.form = kRunTest;
+            r.a = uint8_t(first.local);
+            r.op2 = kCmpMask[code[q] - OP_ifeq];
+            r.len = uint8_t(q + 3 - pc);
+        } else if (first.type == 'J' && first.local >= 0 && second.type == 'J' && q + second.len + 3 < n &&
+                   code[q + second.len] == OP_lcmp && code[q + second.len + 1] >= OP_ifeq &&
+                   code[q + second.len + 1] <= OP_ifle) {
+            r.form = second.local >= 0 ? kRunLongCmpL : kRunLongCmpK;
+            r.a = uint8_t(first.local);
+            r.b = uint8_t(second.local >= 0 ? second.local : 0);
+            r.k = second.k;
+            r.op2 = kCmpMask[code[q + second.len + 1] - OP_ifeq];
+            r.len = uint8_t(q + second.len + 4 - pc);
+        } else {
+            return 0;
+        }
+        addRun(m, pc, r);
+        return r.len;
+    }
+    // The operand types the verifier let through with the operation: a
+    // long shift takes an int count.
+    const char type = isLongRunOp(op) ? 'J' : 'I';
+    if ((source <= kSrcConst && (b == &second ? first : second).type != type) ||
+        b->type != (isLongShift(op) ? 'I' : type))
+        return 0;
+    if (b->local >= 0) r.b = uint8_t(b->local);
+    else r.k = b->k;
+    r.at = uint8_t(q - pc);
+    q += 1;
+    // Where the result goes.
+    const uint8_t store = type == 'I' ? OP_istore : OP_lstore, store0 = type == 'I' ? OP_istore_0 : OP_lstore_0;
+    const uint8_t next = q < n ? code[q] : 0;
+    int len;
+    RunSink sink = kSinkPush;
+    if (q + 1 < n && runOpBase(next) >= 0 && isLongRunOp(next) == (type == 'J') &&
+        (isSafeIntOp(next) || (type == 'J' && next != OP_ldiv && next != OP_lrem && !isLongShift(next))) &&
+        localLoad(&code[q + 1], store, store0, &len) >= 0) {
+        sink = kSinkCombine;
+        r.op2 = next;
+        r.c = uint8_t(localLoad(&code[q + 1], store, store0, &len));
+        q += 1 + size_t(len);
+    } else if (q < n && localLoad(&code[q], store, store0, &len) >= 0) {
+        sink = kSinkStore;
+        r.c = uint8_t(localLoad(&code[q], store, store0, &len));
+        q += size_t(len);
+    } else if (type == 'I' && q + 2 < n && next >= OP_ifeq && next <= OP_ifle) {
+        sink = kSinkCompare;
+        r.op2 = kCmpMask[next - OP_ifeq];
+        q += 3;
+    } else if (type == 'J' && q < n) {
+        const RunOperand c = runOperand(m, &code[q], end);
+        if (c.type == 'J' && c.local < 0 && c.k == int8_t(c.k) && q + c.len + 3 < n && code[q + c.len] == OP_lcmp &&
+            code[q + c.len + 1] >= OP_ifeq && code[q + c.len + 1] <= OP_ifle) {
+            sink = kSinkCompare;
+            r.d = uint8_t(int8_t(c.k));
+            r.op2 = kCmpMask[code[q + c.len + 1] - OP_ifeq];
+            q += c.len + 4;
+        }
+    }
+    // qop_ pushes an int local through a safe operation with another or a
+    // small constant, and qadd_ stores the sum of two int locals.
+    if (type == 'I' && source <= kSrcConst && first.local >= 0 && isSafeIntOp(op) && code[pc + first.len] != OP_ldc &&
+        (sink == kSinkPush || (sink == kSinkStore && op == OP_iadd && source == kSrcLocal)))
+        return 0;
+    r.form = uint16_t(runOpBase(op) + source * 4 + sink);
+    r.len = uint8_t(q - pc);
+    addRun(m, pc, r);
+    return r.len;
 }
 
 // An int element at a computed index (aload, iload, a constant or iload,
 // iadd or isub, iaload: a[i + 1], a[j - gap]), and any int element then
 // compared with an int local (iload, if_icmp<cond>: a[i] > v), decoded as
-// fuseLongRun does.
+// fuseArithRun does.
 size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
     FusedRun r;
@@ -1540,16 +1747,14 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
         r.d = uint8_t(compared);
         r.op2 = kCmpMask[code[q + len] - OP_if_icmpeq];
         q += size_t(len) + 3;
-        r.form = uint8_t(kRunCmpElem + index);
+        r.form = uint16_t(kRunCmpElem + index);
     } else if (index > 0) {
-        r.form = uint8_t(kRunElemAddK + index - 1);
+        r.form = uint16_t(kRunElemAddK + index - 1);
     } else {
         return 0;  // a[i] alone stays with qelem_
     }
     r.len = uint8_t(q - pc);
-    if (m.runs.empty()) m.runs.resize(m.code.size());
-    m.runs[pc] = r;
-    m.code[pc] = OP_qrun;
+    addRun(m, pc, r);
     return r.len;
 }
 
@@ -1589,7 +1794,7 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             frozen[pc + 1] = 1;
             continue;
         }
-        size_t covered = fuseLongRun(m, pc, n);
+        size_t covered = fuseArithRun(m, pc, n);
         if (!covered) covered = fuseElementRun(m, pc, n);
         if (covered) {
             for (size_t i = pc + 1; i < pc + covered; i++) frozen[i] = 1;

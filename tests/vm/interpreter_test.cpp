@@ -316,6 +316,11 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
         EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(ints), I(i), I(j)}).i, want) << i << " " << j;
     for (const auto& [i, v, want] : {std::tuple{2, 6, 1}, {2, 7, 0}, {0, -1, 1}, {3, 0, -1}, {-1, 0, -1}})
         EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(ints), I(i), I(v)}).i, want) << i << " " << v;
+    // Divides by a local: the zero check is the divide's own.
+    for (const auto& [a, b, want] : {std::tuple{7, 2, 2}, {7, 0, -3}, {8, 2, -4}, {INT32_MIN, -1, -4}, {-9, 5, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "rem:(II)I", {I(a), I(b)}).i, want) << a << " " << b;
+    for (const auto& [c, want] : {std::pair{int64_t(5), int64_t(12)}, {0, -3}, {-1, 10}})
+        EXPECT_EQ(t.call("FusedThrows", "lrem:(JJJ)J", {L(10), L(0), L(7), L(0), L(c), L(0)}).j, want) << c;
     EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(nullptr), I(0), I(0)}).i, -2);
     EXPECT_EQ(t.call("FusedThrows", "elemNext:([II)I", {R(nullptr), I(0)}).i, -2);
     EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(nullptr), I(1), I(1)}).i, -2);

@@ -196,3 +196,51 @@ Null:
 .catch java/lang/ArrayIndexOutOfBoundsException from Load to Loaded using Bounds
 .catch java/lang/NullPointerException from Load to Loaded using Null
 .end method
+
+; r = a % b stored, then b / r pushed: -3 when b is zero, -4 when r is,
+; caught by handlers that cover only the divides
+.method public static rem(II)I
+    .limit stack 3
+    .limit locals 3
+    iload_0
+    iload_1
+Rem:
+    irem
+Remmed:
+    istore_2
+    iload_1
+    iload_2
+Div:
+    idiv
+Divided:
+    ireturn
+Zero:
+    pop
+    bipush -3
+    ireturn
+Zero2:
+    pop
+    bipush -4
+    ireturn
+.catch java/lang/ArithmeticException from Rem to Remmed using Zero
+.catch java/lang/ArithmeticException from Div to Divided using Zero2
+.end method
+
+; s = a + b % c with the long a pushed first: -3 when c is zero
+.method public static lrem(JJJ)J
+    .limit stack 6
+    .limit locals 6
+    lload_0
+    lload_2
+    lload 4
+Rem:
+    lrem
+Remmed:
+    ladd
+    lreturn
+Zero:
+    pop
+    ldc2_w -3
+    lreturn
+.catch java/lang/ArithmeticException from Rem to Remmed using Zero
+.end method
