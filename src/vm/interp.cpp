@@ -316,41 +316,76 @@ inline bool isSafeIntOp(uint8_t op) {
 }
 
 // The operations a decoded run holds, as X(opcode, expression of a and b,
-// whether b == 0 throws, whether b is an int shift count): the int ones on
-// uint32_t, the long ones on uint64_t. The operations before the divides
-// cannot throw and may also combine a run's result with the value beneath.
+// the same with b a constant, whether b == 0 throws, whether b is an int
+// shift count): the int ones on uint32_t, the long ones on uint64_t. The
+// operations before the divides cannot throw and may also combine a run's
+// result with the value beneath. A divide by a constant multiplies by its
+// precomputed reciprocal (see Reciprocal).
 #define INT_SAFE_OPS(X)                                                                           \
-    X(iadd, a + b, 0, 0) X(isub, a - b, 0, 0) X(imul, a * b, 0, 0) X(iand, a & b, 0, 0)           \
-    X(ior, a | b, 0, 0) X(ixor, a ^ b, 0, 0) X(ishl, a << (b & 31), 0, 0)                         \
-    X(ishr, uint32_t(int32_t(a) >> (b & 31)), 0, 0) X(iushr, a >> (b & 31), 0, 0)
+    X(iadd, a + b, a + b, 0, 0) X(isub, a - b, a - b, 0, 0) X(imul, a * b, a * b, 0, 0)           \
+    X(iand, a & b, a & b, 0, 0) X(ior, a | b, a | b, 0, 0) X(ixor, a ^ b, a ^ b, 0, 0)            \
+    X(ishl, a << (b & 31), a << (b & 31), 0, 0)                                                   \
+    X(ishr, uint32_t(int32_t(a) >> (b & 31)), uint32_t(int32_t(a) >> (b & 31)), 0, 0)             \
+    X(iushr, a >> (b & 31), a >> (b & 31), 0, 0)
 #define INT_RUN_OPS(X)                                                                            \
     INT_SAFE_OPS(X)                                                                               \
-    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), 1, 0)                          \
-    X(irem, b == ~0u ? 0u : uint32_t(int32_t(a) % int32_t(b)), 1, 0)
+    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), uint32_t(divide32(int32_t(a), *run)), 1, 0) \
+    X(irem, b == ~0u ? 0u : uint32_t(int32_t(a) % int32_t(b)),                                    \
+      a - uint32_t(divide32(int32_t(a), *run)) * uint32_t(run->divisor), 1, 0)
 #define LONG_SAFE_OPS(X)                                                                          \
-    X(ladd, a + b, 0, 0) X(lsub, a - b, 0, 0) X(lmul, a * b, 0, 0) X(land, a & b, 0, 0)           \
-    X(lor, a | b, 0, 0) X(lxor, a ^ b, 0, 0) X(lshl, a << (b & 63), 0, 1)                         \
-    X(lshr, uint64_t(int64_t(a) >> (b & 63)), 0, 1) X(lushr, a >> (b & 63), 0, 1)
+    X(ladd, a + b, a + b, 0, 0) X(lsub, a - b, a - b, 0, 0) X(lmul, a * b, a * b, 0, 0)           \
+    X(land, a & b, a & b, 0, 0) X(lor, a | b, a | b, 0, 0) X(lxor, a ^ b, a ^ b, 0, 0)            \
+    X(lshl, a << (b & 63), a << (b & 63), 0, 1)                                                   \
+    X(lshr, uint64_t(int64_t(a) >> (b & 63)), uint64_t(int64_t(a) >> (b & 63)), 0, 1)             \
+    X(lushr, a >> (b & 63), a >> (b & 63), 0, 1)
 #define LONG_RUN_OPS(X)                                                                           \
     LONG_SAFE_OPS(X)                                                                              \
-    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), 1, 0)                      \
-    X(lrem, b == ~0ull ? 0ull : uint64_t(int64_t(a) % int64_t(b)), 1, 0)
+    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), uint64_t(divide64(int64_t(a), *run)), 1, 0) \
+    X(lrem, b == ~0ull ? 0ull : uint64_t(int64_t(a) % int64_t(b)),                                \
+      a - uint64_t(divide64(int64_t(a), *run)) * uint64_t(int64_t(run->divisor)), 1, 0)
+
+// Java's division by a constant d, 2 <= |d| < 2^31, as a multiply and a
+// shift (the round-up reciprocal: m = 2^(N-1+l) / |d| + 1 with l = the
+// bits of |d| - 1, exact for every N-bit dividend): what a compiler makes
+// of x / 1013, a quarter of a hardware divide's time. The loader stores m
+// in the run's k, the shift N-1+l and d.
+struct Reciprocal {
+    uint64_t magic;
+    uint8_t shift;
+};
+inline Reciprocal reciprocal(int64_t d, int bits) {
+    const uint64_t ad = d < 0 ? 0ull - uint64_t(d) : uint64_t(d);
+    int l = 1;
+    while ((uint64_t(1) << l) < ad) l++;
+    const unsigned __int128 m = ((unsigned __int128)1 << (bits - 1 + l)) / ad + 1;
+    return {uint64_t(m), uint8_t(bits - 1 + l)};
+}
+inline int32_t divide32(int32_t n, const FusedRun& r) {
+    const int32_t q = int32_t((int64_t(n) * int64_t(r.k)) >> r.shift) + (n < 0);
+    return r.divisor < 0 ? int32_t(0u - uint32_t(q)) : q;
+}
+inline int64_t divide64(int64_t n, const FusedRun& r) {
+    const int64_t q = int64_t((__int128(n) * __int128(uint64_t(r.k))) >> r.shift) + (n < 0);
+    return r.divisor < 0 ? int64_t(0ull - uint64_t(q)) : q;
+}
 
 // The shapes of an operation's run: where its operands come from (a local
 // and a local: l, a local and a constant: k, the stack top and a local: tl,
 // the stack top and a constant: tk) and where its result goes (pushed: p,
 // stored to a local: s, combined with the value beneath and stored: c,
-// compared with a small constant and branched on: q).
+// compared with a small constant and branched on: q, or, with a local
+// source, combined with local c in place: m, as in s -= i * 3).
 #define RUN_SHAPES(X, op)                                                                         \
-    X(op, lp) X(op, ls) X(op, lc) X(op, lq) X(op, kp) X(op, ks) X(op, kc) X(op, kq)               \
-    X(op, tlp) X(op, tls) X(op, tlc) X(op, tlq) X(op, tkp) X(op, tks) X(op, tkc) X(op, tkq)
-constexpr int kRunShapes = 16;
+    X(op, lp) X(op, ls) X(op, lc) X(op, lq) X(op, lm) X(op, kp) X(op, ks) X(op, kc) X(op, kq)     \
+    X(op, km) X(op, tlp) X(op, tls) X(op, tlc) X(op, tlq) X(op, tkp) X(op, tks) X(op, tkc) X(op, tkq)
+constexpr int kRunShapes = 18;
 enum RunSource { kSrcLocal, kSrcConst, kSrcStackLocal, kSrcStackConst };
-enum RunSink { kSinkPush, kSinkStore, kSinkCombine, kSinkCompare };
+enum RunSink { kSinkPush, kSinkStore, kSinkCombine, kSinkCompare, kSinkModify };
+constexpr int kRunSourceShapes[4] = {0, 5, 10, 14};  // where each source's shapes start
 
 enum RunForm : uint16_t {
 #define RUN_FORM(op, shape) kRun_##op##_##shape,
-#define RUN_OP_FORMS(op, expr, checked, shift) RUN_SHAPES(RUN_FORM, op)
+#define RUN_OP_FORMS(op, expr, kexpr, checked, shift) RUN_SHAPES(RUN_FORM, op)
     INT_RUN_OPS(RUN_OP_FORMS)
     LONG_RUN_OPS(RUN_OP_FORMS)
 #undef RUN_OP_FORMS
@@ -380,7 +415,7 @@ enum RunForm : uint16_t {
 // then the long ones.
 inline int runOpBase(uint8_t op) {
     static constexpr uint8_t kOps[] = {
-#define RUN_OPCODE(op, expr, checked, shift) OP_##op,
+#define RUN_OPCODE(op, expr, kexpr, checked, shift) OP_##op,
         INT_RUN_OPS(RUN_OPCODE) LONG_RUN_OPS(RUN_OPCODE)
 #undef RUN_OPCODE
     };
@@ -402,7 +437,7 @@ inline bool isCommutative(uint8_t op) {
 // loader combines with the operations that cannot throw only.
 inline uint32_t combineInt(uint8_t op, uint32_t a, uint32_t b) {
     switch (op) {
-#define COMBINE(op, expr, checked, shift) \
+#define COMBINE(op, expr, kexpr, checked, shift) \
     case OP_##op: return expr;
         INT_SAFE_OPS(COMBINE)
 #undef COMBINE
@@ -411,7 +446,7 @@ inline uint32_t combineInt(uint8_t op, uint32_t a, uint32_t b) {
 }
 inline uint64_t combineLong(uint8_t op, uint64_t a, uint64_t b) {
     switch (op) {
-#define COMBINE(op, expr, checked, shift) \
+#define COMBINE(op, expr, kexpr, checked, shift) \
     case OP_##op: return expr;
         LONG_SAFE_OPS(COMBINE)
 #undef COMBINE
@@ -480,7 +515,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 
     static void* const kRunLabels[kRunForms] = {
 #define RUN_LABEL(op, shape) &&run_##op##_##shape,
-#define RUN_OP_LABELS(op, expr, checked, shift) RUN_SHAPES(RUN_LABEL, op)
+#define RUN_OP_LABELS(op, expr, kexpr, checked, shift) RUN_SHAPES(RUN_LABEL, op)
         INT_RUN_OPS(RUN_OP_LABELS) LONG_RUN_OPS(RUN_OP_LABELS)
 #undef RUN_OP_LABELS
 #undef RUN_LABEL
@@ -518,8 +553,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Value* sp = stackBase;
     uint8_t* pc = code;
     Object* exc = nullptr;
-    // Decoded before the method first ran: the vector never moves.
-    const FusedRun* const runs = m->runs.data();
+    // The run of the qrun at pc is runs[pc - code]; the vector was decoded
+    // before the method first ran and never moves. Kept as one biased
+    // address, pc scales straight to its run.
+    const uintptr_t runBias = uintptr_t(m->runs.data()) - uintptr_t(code) * sizeof(FusedRun);
+#define RUN_AT(p) reinterpret_cast<const FusedRun*>(runBias + uintptr_t(p) * sizeof(FusedRun))
     const FusedRun* run = nullptr;
 
 #define DISPATCH() goto* kLabels[*pc]
@@ -1143,27 +1181,26 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             // jump, which the processor predicts far better than this
             // shared one.
             CASE(qrun) {
-                run = &runs[pc - code];
+                run = RUN_AT(pc);
                 goto* kRunLabels[run->form];
             }
 #define RUN_NEXT(n)                                \
     do {                                           \
         pc += (n);                                 \
         if (*pc == OP_qrun) {                      \
-            run = &runs[pc - code];                \
+            run = RUN_AT(pc);                \
             goto* kRunLabels[run->form];           \
         }                                          \
         DISPATCH();                                \
     } while (0)
-            // Compared and branched on: the if<cond> is the run's last
-            // instruction, op2 holds its kCmpMask bits.
+            // Compared and branched on: op2 holds the kCmpMask bits of the
+            // if<cond> that ends the run, jump where it goes when taken.
 #define RUN_COMPARE(x, y)                                                                  \
     {                                                                                      \
         const auto x_ = (x);                                                               \
         const auto y_ = (y);                                                               \
         const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        pc += run->len - 3;                                                                \
-        RUN_NEXT(((run->op2 >> bit) & 1) ? s2(pc + 1) : 3);                                \
+        RUN_NEXT(((run->op2 >> bit) & 1) ? run->jump : run->len);                          \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
@@ -1177,6 +1214,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #define RUN_I_PUSH(r) (sp++)->i = int32_t(r)
 #define RUN_I_STORE(r) locals[run->c].i = int32_t(r)
 #define RUN_I_COMBINE combineInt
+#define RUN_I_C_LOCAL uint32_t(locals[run->c].i)
 #define RUN_L_TYPE uint64_t
 #define RUN_L_SIGNED int64_t
 #define RUN_L_A_LOCAL uint64_t(locals[run->a].j)
@@ -1187,9 +1225,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #define RUN_L_PUSH(r) (sp->j = int64_t(r), sp += 2)
 #define RUN_L_STORE(r) locals[run->c].j = int64_t(r)
 #define RUN_L_COMBINE combineLong
+#define RUN_L_C_LOCAL uint64_t(locals[run->c].j)
 #define RUN_EVAL(P, AX, BX, expr, checked)                                                 \
     const RUN_##P##_TYPE a = AX;                                                           \
     const RUN_##P##_TYPE b = BX;                                                           \
+    (void)b;                                                                               \
     if ((checked) && __builtin_expect(b == 0, 0)) {                                        \
         pc += run->at;                                                                     \
         THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));            \
@@ -1199,36 +1239,46 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     run_##op##_##src##p : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_PUSH(r);                                                                 \
-        RUN_NEXT(run->len);                                                                    \
+        RUN_NEXT(run->len);                                                                \
     }                                                                                      \
     run_##op##_##src##s : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(r);                                                                \
-        RUN_NEXT(run->len);                                                                    \
+        RUN_NEXT(run->jump);                                                               \
     }                                                                                      \
     run_##op##_##src##c : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
         RUN_##P##_STORE(RUN_##P##_COMBINE(run->op2, v, r));                                \
-        RUN_NEXT(run->len);                                                                    \
+        RUN_NEXT(run->len);                                                                \
     }                                                                                      \
     run_##op##_##src##q : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_COMPARE(RUN_##P##_SIGNED(r), RUN_##P##_SIGNED(int8_t(run->d)))                 \
     }
-#define RUN_HANDLERS(P, op, expr, checked, shift)                                          \
+// A constant divisor is never zero: the loader keeps 0, 1 and -1 out.
+#define RUN_SINK_MODIFY(P, op, src, AX, BX, expr, checked)                                 \
+    run_##op##_##src##m : {                                                                \
+        RUN_EVAL(P, AX, BX, expr, checked)                                                 \
+        RUN_##P##_STORE(RUN_##P##_COMBINE(run->op2, RUN_##P##_C_LOCAL, r));                \
+        RUN_NEXT(run->len);                                                                \
+    }
+#define RUN_HANDLERS(P, op, expr, kexpr, checked, shift)                                   \
     RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
-    RUN_SINKS(P, op, k, RUN_##P##_A_LOCAL, RUN_##P##_B_CONST, expr, checked)               \
+    RUN_SINK_MODIFY(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)  \
+    RUN_SINKS(P, op, k, RUN_##P##_A_LOCAL, RUN_##P##_B_CONST, kexpr, 0)                    \
+    RUN_SINK_MODIFY(P, op, k, RUN_##P##_A_LOCAL, RUN_##P##_B_CONST, kexpr, 0)              \
     RUN_SINKS(P, op, tl, RUN_##P##_A_STACK, RUN_##P##_B_LOCAL(shift), expr, checked)       \
-    RUN_SINKS(P, op, tk, RUN_##P##_A_STACK, RUN_##P##_B_CONST, expr, checked)
-#define RUN_INT_HANDLERS(op, expr, checked, shift) RUN_HANDLERS(I, op, expr, checked, shift)
-#define RUN_LONG_HANDLERS(op, expr, checked, shift) RUN_HANDLERS(L, op, expr, checked, shift)
+    RUN_SINKS(P, op, tk, RUN_##P##_A_STACK, RUN_##P##_B_CONST, kexpr, 0)
+#define RUN_INT_HANDLERS(op, expr, kexpr, checked, shift) RUN_HANDLERS(I, op, expr, kexpr, checked, shift)
+#define RUN_LONG_HANDLERS(op, expr, kexpr, checked, shift) RUN_HANDLERS(L, op, expr, kexpr, checked, shift)
             INT_RUN_OPS(RUN_INT_HANDLERS)
             LONG_RUN_OPS(RUN_LONG_HANDLERS)
 #undef RUN_INT_HANDLERS
 #undef RUN_LONG_HANDLERS
 #undef RUN_HANDLERS
 #undef RUN_SINKS
+#undef RUN_SINK_MODIFY
 #undef RUN_EVAL
             run_move : {
                 locals[run->c] = locals[run->a];
@@ -1247,6 +1297,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_I_PUSH
 #undef RUN_I_STORE
 #undef RUN_I_COMBINE
+#undef RUN_I_C_LOCAL
 #undef RUN_L_TYPE
 #undef RUN_L_SIGNED
 #undef RUN_L_A_LOCAL
@@ -1257,6 +1308,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_L_PUSH
 #undef RUN_L_STORE
 #undef RUN_L_COMBINE
+#undef RUN_L_C_LOCAL
             // An int element at a computed index; null and bounds are
             // checked as the iaload would, at its pc.
 #define RUN_ELEMENT_CHECK(arr, ix)                                                         \
@@ -1271,7 +1323,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         const int32_t ix = (index);                                                        \
         RUN_ELEMENT_CHECK(arr, ix)                                                         \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        RUN_NEXT(run->len);                                                                    \
+        RUN_NEXT(run->len);                                                                \
     }
             run_elem_add_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
             run_elem_sub_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
@@ -1547,6 +1599,7 @@ leave:
 #undef NULL_CHECK
 #undef BRANCH_IF
 #undef CALL_AND_PUSH
+#undef RUN_AT
 }
 
 }  // namespace
@@ -1586,6 +1639,16 @@ RunOperand runOperand(const Method& m, const uint8_t* p, const uint8_t* end) {
     return o;
 }
 
+// A run that ends in the if<cond> at ifPc: its taken bits and where a
+// taken branch goes, from the run's head; false when that is out of reach.
+inline bool setBranch(FusedRun& r, const uint8_t* code, size_t pc, size_t ifPc, uint8_t mask) {
+    const long jump = long(ifPc - pc) + s2(&code[ifPc + 1]);
+    if (jump != int16_t(jump)) return false;
+    r.op2 = mask;
+    r.jump = int16_t(jump);
+    return true;
+}
+
 inline void addRun(Method& m, size_t pc, const FusedRun& r) {
     if (m.runs.empty()) m.runs.resize(m.code.size());
     m.runs[pc] = r;
@@ -1597,12 +1660,11 @@ inline void addRun(Method& m, size_t pc, const FusedRun& r) {
 // with the value beneath it and stored (x ^= x << 13), or compared with a
 // small constant and branched on ((x & 1) == 0); and the plain moves and
 // tests around such code (b = t, while (b != 0), while (x != 1)). Decoded
-// into m.runs at pc, its head replaced by qrun; returns the bytes it
-// covers, or 0. Shapes that one quick form already takes stay with it.
-size_t fuseArithRun(Method& m, size_t pc, size_t n) {
+// into r; returns the bytes it covers, or 0. Shapes that one quick form
+// already takes stay with it.
+size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
     const uint8_t* code = m.code.data();
     const uint8_t* const end = code + n;
-    FusedRun r;
     const RunOperand first = runOperand(m, &code[pc], end);
     if (!first.type) return 0;
     size_t q = pc + first.len;
@@ -1635,7 +1697,7 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
         } else if (first.type == 'I' && first.local >= 0 && q + 2 < n && code[q] >= OP_ifeq && code[q] <= OP_ifle) {
             r.form = kRunTest;
             r.a = uint8_t(first.local);
-            r.op2 = kCmpMask[code[q] - OP_ifeq];
+            if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_ifeq])) return 0;
             r.len = uint8_t(q + 3 - pc);
         } else if (first.type == 'J' && first.local >= 0 && second.type == 'J' && q + second.len + 3 < n &&
                    code[q + second.len] == OP_lcmp && code[q + second.len + 1] >= OP_ifeq &&
@@ -1644,12 +1706,11 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
             r.a = uint8_t(first.local);
             r.b = uint8_t(second.local >= 0 ? second.local : 0);
             r.k = second.k;
-            r.op2 = kCmpMask[code[q + second.len + 1] - OP_ifeq];
+            if (!setBranch(r, code, pc, q + second.len + 1, kCmpMask[code[q + second.len + 1] - OP_ifeq])) return 0;
             r.len = uint8_t(q + second.len + 4 - pc);
         } else {
             return 0;
         }
-        addRun(m, pc, r);
         return r.len;
     }
     // The operand types the verifier let through with the operation: a
@@ -1658,8 +1719,19 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
     if ((source <= kSrcConst && (b == &second ? first : second).type != type) ||
         b->type != (isLongShift(op) ? 'I' : type))
         return 0;
-    if (b->local >= 0) r.b = uint8_t(b->local);
-    else r.k = b->k;
+    if (b->local >= 0) {
+        r.b = uint8_t(b->local);
+    } else if (op == OP_idiv || op == OP_irem || op == OP_ldiv || op == OP_lrem) {
+        // Divides by 0 and ±1 (and by longs past the int range) stay
+        // with the plain instruction.
+        if (b->k == 0 || b->k == 1 || b->k == -1 || b->k != int32_t(b->k)) return 0;
+        const Reciprocal rec = reciprocal(b->k, type == 'I' ? 32 : 64);
+        r.k = int64_t(rec.magic);
+        r.shift = rec.shift;
+        r.divisor = int32_t(b->k);
+    } else {
+        r.k = b->k;
+    }
     r.at = uint8_t(q - pc);
     q += 1;
     // Where the result goes.
@@ -1678,9 +1750,20 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
         sink = kSinkStore;
         r.c = uint8_t(localLoad(&code[q], store, store0, &len));
         q += size_t(len);
+        r.jump = int16_t(q - pc);
+    } else if (next == OP_goto && q + 2 < n && size_t(long(q) + s2(&code[q + 1])) < n &&
+               localLoad(&code[q + s2(&code[q + 1])], store, store0, &len) >= 0) {
+        // One arm of x = c ? a : b: the store after the arms joins it.
+        const size_t at = size_t(long(q) + s2(&code[q + 1]));
+        const long jump = long(at) + len - long(pc);
+        if (jump != int16_t(jump)) return 0;
+        sink = kSinkStore;
+        r.c = uint8_t(localLoad(&code[at], store, store0, &len));
+        r.jump = int16_t(jump);
+        q += 3;
     } else if (type == 'I' && q + 2 < n && next >= OP_ifeq && next <= OP_ifle) {
         sink = kSinkCompare;
-        r.op2 = kCmpMask[next - OP_ifeq];
+        if (!setBranch(r, code, pc, q, kCmpMask[next - OP_ifeq])) return 0;
         q += 3;
     } else if (type == 'J' && q < n) {
         const RunOperand c = runOperand(m, &code[q], end);
@@ -1688,7 +1771,7 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
             code[q + c.len + 1] >= OP_ifeq && code[q + c.len + 1] <= OP_ifle) {
             sink = kSinkCompare;
             r.d = uint8_t(int8_t(c.k));
-            r.op2 = kCmpMask[code[q + c.len + 1] - OP_ifeq];
+            if (!setBranch(r, code, pc, q + c.len + 1, kCmpMask[code[q + c.len + 1] - OP_ifeq])) return 0;
             q += c.len + 4;
         }
     }
@@ -1697,11 +1780,38 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
     if (type == 'I' && source <= kSrcConst && first.local >= 0 && isSafeIntOp(op) && code[pc + first.len] != OP_ldc &&
         (sink == kSinkPush || (sink == kSinkStore && op == OP_iadd && source == kSrcLocal)))
         return 0;
-    r.form = uint16_t(runOpBase(op) + source * 4 + sink);
+    r.form = uint16_t(runOpBase(op) + kRunSourceShapes[source] + sink);
     r.len = uint8_t(q - pc);
+    return r.len;
+}
+
+// A run of decodeArithRun at pc, decoded into m.runs and its head replaced
+// by qrun; the load of a local just before a run that combines with it
+// and stores it back joins the run (v op= a op b). Returns the bytes the
+// run covers, or 0.
+size_t fuseArithRun(Method& m, size_t pc, size_t n) {
+    FusedRun r;
+    const RunOperand v = runOperand(m, &m.code[pc], m.code.data() + n);
+    if (v.local >= 0 && pc + v.len < n && decodeArithRun(m, pc + v.len, n, r) && r.form < kRunElemAddK && r.c == v.local) {
+        const int base = r.form - r.form % kRunShapes;
+        const int shape = r.form - base;
+        const char type = base < runOpBase(OP_ladd) ? 'I' : 'J';
+        if (type == v.type && (shape == kRunSourceShapes[kSrcLocal] + kSinkCombine ||
+                               shape == kRunSourceShapes[kSrcConst] + kSinkCombine)) {
+            r.form = uint16_t(r.form + kSinkModify - kSinkCombine);
+            r.len = uint8_t(r.len + v.len);
+            r.at = uint8_t(r.at + v.len);
+            addRun(m, pc, r);
+            return r.len;
+        }
+    }
+    r = FusedRun{};
+    if (!decodeArithRun(m, pc, n, r)) return 0;
     addRun(m, pc, r);
     return r.len;
 }
+
+
 
 // An int element at a computed index (aload, iload, a constant or iload,
 // iadd or isub, iaload: a[i + 1], a[j - gap]), and any int element then
@@ -1745,7 +1855,7 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     if (q < n) compared = intLoad(&code[q], &len);
     if (compared >= 0 && q + size_t(len) + 2 < n && code[q + len] >= OP_if_icmpeq && code[q + len] <= OP_if_icmple) {
         r.d = uint8_t(compared);
-        r.op2 = kCmpMask[code[q + len] - OP_if_icmpeq];
+        if (!setBranch(r, code, pc, q + len, kCmpMask[code[q + len] - OP_if_icmpeq])) return 0;
         q += size_t(len) + 3;
         r.form = uint16_t(kRunCmpElem + index);
     } else if (index > 0) {
