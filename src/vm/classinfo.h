@@ -123,7 +123,10 @@ struct Method {
     // (pc, original), for the error message when one is reached.
     std::vector<std::pair<uint32_t, uint8_t>> undefinedOps;
     // Decoded runs by the pc of their qrun head; empty when there is none.
+    // Both vectors are final once the loader has fused the code: the run of
+    // the qrun at address pc is at runBias + pc * sizeof(FusedRun).
     std::vector<FusedRun> runs;
+    uintptr_t runBias = 0;
 };
 
 struct ClassInfo {

@@ -553,10 +553,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Value* sp = stackBase;
     uint8_t* pc = code;
     Object* exc = nullptr;
-    // The run of the qrun at pc is runs[pc - code]; the vector was decoded
-    // before the method first ran and never moves. Kept as one biased
-    // address, pc scales straight to its run.
-    const uintptr_t runBias = uintptr_t(m->runs.data()) - uintptr_t(code) * sizeof(FusedRun);
+    const uintptr_t runBias = m->runBias;
 #define RUN_AT(p) reinterpret_cast<const FusedRun*>(runBias + uintptr_t(p) * sizeof(FusedRun))
     const FusedRun* run = nullptr;
 
@@ -1971,6 +1968,7 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             frozen[pc2] = frozen[pc3] = 1;
         }
     }
+    if (!m.runs.empty()) m.runBias = uintptr_t(m.runs.data()) - uintptr_t(m.code.data()) * sizeof(FusedRun);
 }
 
 void VM::invoke(Method* m, Value* args, Value* result) {
