@@ -408,6 +408,8 @@ enum RunForm : uint16_t {
     // a long local compared with another or a constant: while (x != 1)
     kRunLongCmpL,
     kRunLongCmpK,
+    // an iinc before a run, so that one run leads to the next
+    kRunInc,
     kRunForms
 };
 
@@ -521,7 +523,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_LABEL
         &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
         &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
-        &&run_move, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
+        &&run_move, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_inc,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1281,6 +1283,10 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 locals[run->c] = locals[run->a];
                 RUN_NEXT(run->len);
             }
+            run_inc : {
+                locals[run->a].i = int32_t(uint32_t(locals[run->a].i) + uint32_t(run->k));
+                RUN_NEXT(run->len);
+            }
             run_test : RUN_COMPARE(locals[run->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[run->a].j, locals[run->b].j)
             run_long_cmp_k : RUN_COMPARE(locals[run->a].j, run->k)
@@ -1966,6 +1972,18 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         } else if (isSafeIntOp(op3)) {
             code[pc] = uint8_t(OP_qop_iload + shape);
             frozen[pc2] = frozen[pc3] = 1;
+        }
+    }
+    // A loop's iinc before its condition's run: as a run itself, the body's
+    // last run reaches it, and it the condition, each by its own jump.
+    for (size_t pc = 0; pc + 3 < n; pc++) {
+        if (starts[pc] && code[pc] == OP_iinc && code[pc + 3] == OP_qrun) {
+            FusedRun r;
+            r.form = kRunInc;
+            r.a = code[pc + 1];
+            r.k = int8_t(code[pc + 2]);
+            r.len = 3;
+            addRun(m, pc, r);
         }
     }
     if (!m.runs.empty()) m.runBias = uintptr_t(m.runs.data()) - uintptr_t(m.code.data()) * sizeof(FusedRun);

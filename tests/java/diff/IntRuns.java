@@ -38,6 +38,11 @@ public class IntRuns {
         s = s * 31 + ((p + q) << (q & 7));
         // constants before a local
         s = s * 31 + (3 * p + 1) + (5 + q) + (0xff & p) + (0x100 | q) + (-1 ^ p);
+        // one arm of a ternary stored after the other
+        r = (p & 1) == 0 ? p >> 1 : 3 * p + 1;
+        s = s * 31 + r;
+        far3 = q > p ? far1 * 5 : far2 ^ 0x77;
+        s = s * 31 + far3;
         // tested against zero
         if ((p & 1) == 0) s += 11;
         if ((q >> 4) != 0) s += 13;
