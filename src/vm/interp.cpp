@@ -401,8 +401,9 @@ enum RunForm : uint16_t {
     kRunCmpElemSubK,
     kRunCmpElemAddL,
     kRunCmpElemSubL,
-    // an int local copied to another: b = a
+    // an int local copied to another, or two: b = a; a = t
     kRunMove,
+    kRunMove2,
     // an int local compared with zero: if (b != 0)
     kRunTest,
     // a long local compared with another or a constant: while (x != 1)
@@ -523,7 +524,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_LABEL
         &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
         &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
-        &&run_move, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_inc,
+        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_inc,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1283,6 +1284,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 locals[run->c] = locals[run->a];
                 RUN_NEXT(run->len);
             }
+            run_move2 : {
+                locals[run->c] = locals[run->a];
+                locals[run->d] = locals[run->b];
+                RUN_NEXT(run->len);
+            }
             run_inc : {
                 locals[run->a].i = int32_t(uint32_t(locals[run->a].i) + uint32_t(run->k));
                 RUN_NEXT(run->len);
@@ -1696,7 +1702,17 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             r.form = kRunMove;
             r.a = uint8_t(first.local);
             r.c = uint8_t(localLoad(&code[q], OP_istore, OP_istore_0, &len));
-            r.len = uint8_t(q + size_t(len) - pc);
+            q += size_t(len);
+            // and a second one after it: a = b; b = t
+            int len2;
+            const int b = q < n ? intLoad(&code[q], &len) : -1;
+            if (b >= 0 && q + size_t(len) < n && localLoad(&code[q + len], OP_istore, OP_istore_0, &len2) >= 0) {
+                r.form = kRunMove2;
+                r.b = uint8_t(b);
+                r.d = uint8_t(localLoad(&code[q + len], OP_istore, OP_istore_0, &len2));
+                q += size_t(len + len2);
+            }
+            r.len = uint8_t(q - pc);
         } else if (first.type == 'I' && first.local >= 0 && q + 2 < n && code[q] >= OP_ifeq && code[q] <= OP_ifle) {
             r.form = kRunTest;
             r.a = uint8_t(first.local);
