@@ -390,27 +390,26 @@ enum RunForm : uint16_t {
     LONG_RUN_OPS(RUN_OP_FORMS)
 #undef RUN_OP_FORMS
 #undef RUN_FORM
-    // a[i + k], a[i - k], a[i + j], a[i - j] of int arrays, pushed
-    kRunElemAddK,
-    kRunElemSubK,
-    kRunElemAddL,
-    kRunElemSubL,
-    // the same elements, and a[i], compared with an int local: if (a[i] > v)
-    kRunCmpElem,
-    kRunCmpElemAddK,
-    kRunCmpElemSubK,
-    kRunCmpElemAddL,
-    kRunCmpElemSubL,
-    // an int local copied to another, or two: b = a; a = t
-    kRunMove,
+    // Int elements of local array a at index b (0), b + k (1), b - k (2),
+    // b + c (3) or b - c (4), five forms each: pushed (not at b alone, which
+    // stays with qelem_), compared with int local d (if (a[i] > v)), stored
+    // to int local d (v = a[i]), set to int local d or to the constant in
+    // divisor (a[i + 1] = v; not at b alone, which stays with qstore_), or
+    // set to element op2 of local array d (a[j + 1] = a[j]).
+    kRunElemPush,
+    kRunElemCmp = kRunElemPush + 5,
+    kRunElemToLocal = kRunElemCmp + 5,
+    kRunElemSetLocal = kRunElemToLocal + 5,
+    kRunElemSetConst = kRunElemSetLocal + 5,
+    kRunElemCopy = kRunElemSetConst + 5,
+    kRunMove = kRunElemCopy + 5,
+    // an int local copied to another (a to c), or two (then b to d)
     kRunMove2,
     // an int local compared with zero: if (b != 0)
     kRunTest,
     // a long local compared with another or a constant: while (x != 1)
     kRunLongCmpL,
     kRunLongCmpK,
-    // an iinc before a run, so that one run leads to the next
-    kRunInc,
     kRunForms
 };
 
@@ -522,9 +521,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         INT_RUN_OPS(RUN_OP_LABELS) LONG_RUN_OPS(RUN_OP_LABELS)
 #undef RUN_OP_LABELS
 #undef RUN_LABEL
-        &&run_elem_add_k, &&run_elem_sub_k, &&run_elem_add_l, &&run_elem_sub_l,
-        &&run_cmp_elem, &&run_cmp_elem_add_k, &&run_cmp_elem_sub_k, &&run_cmp_elem_add_l, &&run_cmp_elem_sub_l,
-        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_inc,
+#define RUN_ELEMENT_LABELS(family) &&family##_0, &&family##_1, &&family##_2, &&family##_3, &&family##_4,
+        RUN_ELEMENT_LABELS(run_elem_push) RUN_ELEMENT_LABELS(run_elem_cmp) RUN_ELEMENT_LABELS(run_elem_to_local)
+        RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
+#undef RUN_ELEMENT_LABELS
+        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1289,10 +1290,6 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 locals[run->d] = locals[run->b];
                 RUN_NEXT(run->len);
             }
-            run_inc : {
-                locals[run->a].i = int32_t(uint32_t(locals[run->a].i) + uint32_t(run->k));
-                RUN_NEXT(run->len);
-            }
             run_test : RUN_COMPARE(locals[run->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[run->a].j, locals[run->b].j)
             run_long_cmp_k : RUN_COMPARE(locals[run->a].j, run->k)
@@ -1319,43 +1316,72 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_L_COMBINE
 #undef RUN_L_C_LOCAL
             // An int element at a computed index; null and bounds are
-            // checked as the iaload would, at its pc.
-#define RUN_ELEMENT_CHECK(arr, ix)                                                         \
+            // checked as the iaload or iastore would, at its pc.
+#define RUN_ELEMENT_CHECK(arr, ix, offset)                                                 \
     if (__builtin_expect(!arr || uint32_t(ix) >= uint32_t(arr->length), 0)) {             \
-        pc += run->at;                                                                     \
+        pc += (offset);                                                                    \
         if (!arr) THROW(npeThrowable(vm));                                                 \
         THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));            \
     }
-#define RUN_ELEMENT(index)                                                                 \
-    {                                                                                      \
-        Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
-        const int32_t ix = (index);                                                        \
-        RUN_ELEMENT_CHECK(arr, ix)                                                         \
+#define RUN_INDEX_0 locals[run->b].i
+#define RUN_INDEX_1 int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k))
+#define RUN_INDEX_2 int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k))
+#define RUN_INDEX_3 int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i))
+#define RUN_INDEX_4 int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i))
+// The element's array and index, checked at offset `at` from the head.
+#define RUN_ELEMENT_AT(kind, at)                                                           \
+    Array* const arr = static_cast<Array*>(locals[run->a].ref);                            \
+    const int32_t ix = RUN_INDEX_##kind;                                                   \
+    RUN_ELEMENT_CHECK(arr, ix, at)
+#define RUN_ELEMENT_HANDLERS(kind)                                                         \
+    run_elem_push_##kind : {                                                               \
+        RUN_ELEMENT_AT(kind, run->at)                                                      \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
         RUN_NEXT(run->len);                                                                \
-    }
-            run_elem_add_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
-            run_elem_sub_k : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
-            run_elem_add_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
-            run_elem_sub_l : RUN_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
-            // The element compared with int local d (if_icmp<cond>, the
-            // run's last instruction; op2 holds the kCmpMask bits).
-#define RUN_CMP_ELEMENT(index)                                                             \
-    {                                                                                      \
-        Array* const arr = static_cast<Array*>(locals[run->a].ref);                        \
-        const int32_t ix = (index);                                                        \
-        RUN_ELEMENT_CHECK(arr, ix)                                                         \
+    }                                                                                      \
+    run_elem_cmp_##kind : {                                                                \
+        RUN_ELEMENT_AT(kind, run->at)                                                      \
         RUN_COMPARE(arr->as<int32_t>()[ix], locals[run->d].i)                              \
+    }                                                                                      \
+    run_elem_to_local_##kind : {                                                           \
+        RUN_ELEMENT_AT(kind, run->at)                                                      \
+        locals[run->d].i = arr->as<int32_t>()[ix];                                         \
+        RUN_NEXT(run->len);                                                                \
+    }                                                                                      \
+    run_elem_set_local_##kind : {                                                          \
+        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
+        arr->as<int32_t>()[ix] = locals[run->d].i;                                         \
+        RUN_NEXT(run->len);                                                                \
+    }                                                                                      \
+    run_elem_set_const_##kind : {                                                          \
+        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
+        arr->as<int32_t>()[ix] = run->divisor;                                             \
+        RUN_NEXT(run->len);                                                                \
+    }                                                                                      \
+    run_elem_copy_##kind : {                                                               \
+        /* the source element is loaded, and checked, first */                            \
+        Array* const from = static_cast<Array*>(locals[run->d].ref);                       \
+        const int32_t j = locals[run->op2].i;                                              \
+        RUN_ELEMENT_CHECK(from, j, run->at)                                                \
+        const int32_t v = from->as<int32_t>()[j];                                          \
+        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
+        arr->as<int32_t>()[ix] = v;                                                        \
+        RUN_NEXT(run->len);                                                                \
     }
-            run_cmp_elem : RUN_CMP_ELEMENT(locals[run->b].i)
-            run_cmp_elem_add_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k)))
-            run_cmp_elem_sub_k : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k)))
-            run_cmp_elem_add_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i)))
-            run_cmp_elem_sub_l : RUN_CMP_ELEMENT(int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i)))
-#undef RUN_CMP_ELEMENT
+            RUN_ELEMENT_HANDLERS(0)
+            RUN_ELEMENT_HANDLERS(1)
+            RUN_ELEMENT_HANDLERS(2)
+            RUN_ELEMENT_HANDLERS(3)
+            RUN_ELEMENT_HANDLERS(4)
+#undef RUN_ELEMENT_HANDLERS
+#undef RUN_ELEMENT_AT
+#undef RUN_INDEX_0
+#undef RUN_INDEX_1
+#undef RUN_INDEX_2
+#undef RUN_INDEX_3
+#undef RUN_INDEX_4
 #undef RUN_COMPARE
 #undef RUN_NEXT
-#undef RUN_ELEMENT
 #undef RUN_ELEMENT_CHECK
 #undef FOR_EACH_SHAPE
 #undef ELEMENT_CHECK
@@ -1811,7 +1837,7 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
 size_t fuseArithRun(Method& m, size_t pc, size_t n) {
     FusedRun r;
     const RunOperand v = runOperand(m, &m.code[pc], m.code.data() + n);
-    if (v.local >= 0 && pc + v.len < n && decodeArithRun(m, pc + v.len, n, r) && r.form < kRunElemAddK && r.c == v.local) {
+    if (v.local >= 0 && pc + v.len < n && decodeArithRun(m, pc + v.len, n, r) && r.form < kRunElemPush && r.c == v.local) {
         const int base = r.form - r.form % kRunShapes;
         const int shape = r.form - base;
         const char type = base < runOpBase(OP_ladd) ? 'I' : 'J';
@@ -1832,9 +1858,11 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
 
 
 
-// An int element at a computed index (aload, iload, a constant or iload,
-// iadd or isub, iaload: a[i + 1], a[j - gap]), and any int element then
-// compared with an int local (iload, if_icmp<cond>: a[i] > v), decoded as
+// An element of a local int array at a local index, or at that index plus
+// or minus a constant or another local (a[i], a[i + 1], a[j - gap]): read
+// and compared with an int local (a[i] > v), stored to one (v = a[i]) or
+// pushed; or set to an int local, a constant or an element of another
+// local array at a local index (a[j + 1] = a[j]). Decoded as
 // fuseArithRun does.
 size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
@@ -1850,37 +1878,64 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     if (q >= n) return 0;
     r.a = uint8_t(a);
     r.b = uint8_t(b);
-    // The index: i, i + k, i - k, i + j or i - j.
-    int index = 0;  // 0: i; else 1 + (constant ? 0 : 2) + (sub ? 1 : 0)
-    if (code[q] != OP_iaload) {
-        bool constant = true;
-        if (const int c = intLoad(&code[q], &len); c >= 0) {
-            r.c = uint8_t(c);
-            constant = false;
-        } else if (isIntConstant(&code[q])) {
-            r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
-        } else {
-            return 0;
+    // The index: b (kind 0), b + k, b - k, b + c or b - c (kinds 1 to 4).
+    int index = 0;
+    if (int c = intLoad(&code[q], &len); c >= 0 || isIntConstant(&code[q])) {
+        const size_t after = q + operandLength(code[q]);
+        if (after < n && (code[after] == OP_iadd || code[after] == OP_isub)) {
+            if (c >= 0) r.c = uint8_t(c);
+            else r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+            index = 1 + (c >= 0 ? 2 : 0) + (code[after] == OP_isub ? 1 : 0);
+            q = after + 1;
         }
-        q += operandLength(code[q]);
-        if (q + 1 >= n || (code[q] != OP_iadd && code[q] != OP_isub) || code[q + 1] != OP_iaload) return 0;
-        index = 1 + (constant ? 0 : 2) + (code[q] == OP_isub ? 1 : 0);
-        q += 1;
     }
-    r.at = uint8_t(q - pc);
-    q += 1;  // iaload
-    // Then perhaps a compare with an int local.
-    int compared = -1;
-    if (q < n) compared = intLoad(&code[q], &len);
-    if (compared >= 0 && q + size_t(len) + 2 < n && code[q + len] >= OP_if_icmpeq && code[q + len] <= OP_if_icmple) {
-        r.d = uint8_t(compared);
-        if (!setBranch(r, code, pc, q + len, kCmpMask[code[q + len] - OP_if_icmpeq])) return 0;
-        q += size_t(len) + 3;
-        r.form = uint16_t(kRunCmpElem + index);
-    } else if (index > 0) {
-        r.form = uint16_t(kRunElemAddK + index - 1);
+    if (q >= n) return 0;
+    if (code[q] == OP_iaload) {
+        r.at = uint8_t(q - pc);
+        q += 1;
+        // Then a compare with an int local, a store to one, or nothing.
+        const int local = q < n ? intLoad(&code[q], &len) : -1;
+        int stored = -1;
+        if (q < n) stored = localLoad(&code[q], OP_istore, OP_istore_0, &len);
+        if (local >= 0 && q + size_t(len) + 2 < n && code[q + len] >= OP_if_icmpeq && code[q + len] <= OP_if_icmple) {
+            r.d = uint8_t(local);
+            if (!setBranch(r, code, pc, q + len, kCmpMask[code[q + len] - OP_if_icmpeq])) return 0;
+            q += size_t(len) + 3;
+            r.form = uint16_t(kRunElemCmp + index);
+        } else if (stored >= 0) {
+            r.d = uint8_t(stored);
+            q += size_t(len);
+            r.form = uint16_t(kRunElemToLocal + index);
+        } else if (index > 0) {
+            r.form = uint16_t(kRunElemPush + index);
+        } else {
+            return 0;  // a[i] alone stays with qelem_
+        }
+    } else if (const int v = intLoad(&code[q], &len); v >= 0 || isIntConstant(&code[q])) {
+        // A value and the store: a[i + 1] = v (a[i] = v stays with qstore_).
+        const size_t store = q + operandLength(code[q]);
+        if (index == 0 || store >= n || code[store] != OP_iastore) return 0;
+        if (v >= 0) {
+            r.d = uint8_t(v);
+            r.form = uint16_t(kRunElemSetLocal + index);
+        } else {
+            r.divisor = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+            r.form = uint16_t(kRunElemSetConst + index);
+        }
+        q = store + 1;
+    } else if (const int from = localLoad(&code[q], OP_aload, OP_aload_0, &len); from >= 0) {
+        // An element of another array at a local index, stored: a[i] = b[j].
+        int len2;
+        const size_t at = q + size_t(len);
+        const int j = at < n ? intLoad(&code[at], &len2) : -1;
+        if (j < 0 || at + len2 + 1 >= n || code[at + len2] != OP_iaload || code[at + len2 + 1] != OP_iastore) return 0;
+        r.d = uint8_t(from);
+        r.op2 = uint8_t(j);
+        r.at = uint8_t(at + len2 - pc);
+        q = at + len2 + 2;
+        r.form = uint16_t(kRunElemCopy + index);
     } else {
-        return 0;  // a[i] alone stays with qelem_
+        return 0;
     }
     r.len = uint8_t(q - pc);
     addRun(m, pc, r);
@@ -1988,18 +2043,6 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         } else if (isSafeIntOp(op3)) {
             code[pc] = uint8_t(OP_qop_iload + shape);
             frozen[pc2] = frozen[pc3] = 1;
-        }
-    }
-    // A loop's iinc before its condition's run: as a run itself, the body's
-    // last run reaches it, and it the condition, each by its own jump.
-    for (size_t pc = 0; pc + 3 < n; pc++) {
-        if (starts[pc] && code[pc] == OP_iinc && code[pc + 3] == OP_qrun) {
-            FusedRun r;
-            r.form = kRunInc;
-            r.a = code[pc + 1];
-            r.k = int8_t(code[pc + 2]);
-            r.len = 3;
-            addRun(m, pc, r);
         }
     }
     if (!m.runs.empty()) m.runBias = uintptr_t(m.runs.data()) - uintptr_t(m.code.data()) * sizeof(FusedRun);

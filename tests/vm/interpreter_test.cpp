@@ -316,6 +316,16 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
         EXPECT_EQ(t.call("FusedThrows", "elemBack:([III)I", {R(ints), I(i), I(j)}).i, want) << i << " " << j;
     for (const auto& [i, v, want] : {std::tuple{2, 6, 1}, {2, 7, 0}, {0, -1, 1}, {3, 0, -1}, {-1, 0, -1}})
         EXPECT_EQ(t.call("FusedThrows", "elemAbove:([III)I", {R(ints), I(i), I(v)}).i, want) << i << " " << v;
+    // d[i + 1] = s[j] of d = {0, 0}, s = {0, 0, 7}: the source is checked
+    // before the destination, each at its own instruction.
+    Array* dst = vm.newArray('I', 2);
+    vm.roots.push_back(dst);
+    for (const auto& [d, s, i, j, want] :
+         {std::tuple{R(dst), R(ints), 0, 2, 0}, {R(dst), R(ints), 1, 0, -2}, {R(dst), R(ints), 0, 3, -1},
+          {R(dst), R(ints), 5, 5, -1}, {R(nullptr), R(ints), 0, 0, -2}, {R(nullptr), R(ints), 0, 9, -1},
+          {R(dst), R(nullptr), 0, 0, -1}})
+        EXPECT_EQ(t.call("FusedThrows", "copy:([I[III)I", {d, s, I(i), I(j)}).i, want) << i << " " << j;
+    EXPECT_EQ(dst->as<int32_t>()[1], 7);
     // Divides by a local: the zero check is the divide's own.
     for (const auto& [a, b, want] : {std::tuple{7, 2, 2}, {7, 0, -3}, {8, 2, -4}, {INT32_MIN, -1, -4}, {-9, 5, -1}})
         EXPECT_EQ(t.call("FusedThrows", "rem:(II)I", {I(a), I(b)}).i, want) << a << " " << b;

@@ -1,6 +1,8 @@
 // Int elements at computed indexes (a[i + 1], a[j - gap], a[i - k]) and
-// elements compared with an int local under each condition, as the loader
-// decodes them into runs; out-of-range and null arrays inside such runs.
+// elements compared with an int local under each condition, stored to
+// locals, set from locals, constants and other elements (a[j + 1] = a[j]),
+// as the loader decodes them into runs; out-of-range and null arrays
+// inside such runs, a copy's source checked before its destination.
 public class ElementCompares {
     static int conditions(int[] a, int i, int v) {
         int bits = 0;
@@ -37,6 +39,39 @@ public class ElementCompares {
         }
     }
 
+    static int stores(int[] a, int[] b, int i, int j) {
+        int s = 0, v;
+        v = a[i];
+        s = s * 31 + v;
+        v = a[i + 2];
+        s = s * 31 + v;
+        v = a[i - 1];
+        s = s * 31 + v;
+        v = a[i + j];
+        s = s * 31 + v;
+        v = a[i - j];
+        s = s * 31 + v;
+        a[i + 1] = s;
+        a[i - 1] = -7;
+        a[i + j] = 300;
+        a[i - j] = v;
+        a[i] = b[j];
+        a[i + 1] = b[i];
+        b[j - 1] = a[i];
+        b[j + i] = a[j];
+        return s + a[i + 1] + a[i - 1] + b[j - 1];
+    }
+
+    static String stored(int[] a, int[] b, int i, int j) {
+        try {
+            return "ok " + stores(a, b, i, j);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "bounds";
+        } catch (NullPointerException e) {
+            return "null";
+        }
+    }
+
     static String outcome(int[] a, int i, int j, int v) {
         try {
             return "ok " + computed(a, i, j, v);
@@ -63,6 +98,23 @@ public class ElementCompares {
         for (int k = 0; k < cases.length; k++)
             System.out.println(cases[k][0] + " " + cases[k][1] + ": " + outcome(a, cases[k][0], cases[k][1], cases[k][2]));
         System.out.println("null: " + outcome(null, 1, 1, 0));
+        int[][] storeCases = {{5, 2}, {1, 1}, {30, 3}, {0, 0}, {2, 70}, {60, 1}, {3, -1}};
+        for (int k = 0; k < storeCases.length; k++) {
+            int[] c = new int[80];
+            for (int x = 0; x < c.length; x++) c[x] = a[x * 5];
+            System.out.println("stores " + storeCases[k][0] + " " + storeCases[k][1] + ": "
+                + stored(c, a, storeCases[k][0], storeCases[k][1]) + " " + c[storeCases[k][0] & 63]);
+        }
+        System.out.println("stores null: " + stored(null, a, 1, 1) + " " + stored(a, null, 1, 1));
+        int[] none = null;
+        int one = 1, past = a.length;
+        try {
+            none[one] = a[past];
+        } catch (ArrayIndexOutOfBoundsException e) {
+            System.out.println("copy checks its source first");
+        } catch (NullPointerException e) {
+            System.out.println("copy checked its destination first");
+        }
         int[] b = new int[64];
         for (int k = 0; k < b.length; k++) b[k] = a[k * 3];
         sort(b);

@@ -244,3 +244,33 @@ Zero:
     lreturn
 .catch java/lang/ArithmeticException from Rem to Remmed using Zero
 .end method
+
+; d[i + 1] = s[j], then 0: -1 when the source fails (checked first), -2 when
+; the destination does
+.method public static copy([I[III)I
+    .limit stack 4
+    .limit locals 4
+    aload_0
+    iload_2
+    iconst_1
+    iadd
+    aload_1
+    iload_3
+Load:
+    iaload
+Loaded:
+    iastore
+Stored:
+    iconst_0
+    ireturn
+Src:
+    pop
+    iconst_m1
+    ireturn
+Dst:
+    pop
+    bipush -2
+    ireturn
+.catch java/lang/RuntimeException from Load to Loaded using Src
+.catch java/lang/RuntimeException from Loaded to Stored using Dst
+.end method
