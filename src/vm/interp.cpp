@@ -315,34 +315,30 @@ inline bool isSafeIntOp(uint8_t op) {
     }
 }
 
-// The operations a decoded run holds, as X(opcode, expression of a and b,
-// the same with b a constant, whether b == 0 throws, whether b is an int
-// shift count): the int ones on uint32_t, the long ones on uint64_t. The
-// operations before the divides cannot throw and may also combine a run's
-// result with the value beneath. A divide by a constant multiplies by its
-// precomputed reciprocal (see Reciprocal).
+// The operations a decoded run holds: those that cannot throw, which may
+// also combine a run's result with the value beneath, as X(opcode,
+// expression of a and b, whether b is an int shift count), and the
+// divides, as X(opcode, expression, the same with b a constant: a multiply
+// by its precomputed reciprocal, see Reciprocal); the int ones on
+// uint32_t, the long ones on uint64_t.
 #define INT_SAFE_OPS(X)                                                                           \
-    X(iadd, a + b, a + b, 0, 0) X(isub, a - b, a - b, 0, 0) X(imul, a * b, a * b, 0, 0)           \
-    X(iand, a & b, a & b, 0, 0) X(ior, a | b, a | b, 0, 0) X(ixor, a ^ b, a ^ b, 0, 0)            \
-    X(ishl, a << (b & 31), a << (b & 31), 0, 0)                                                   \
-    X(ishr, uint32_t(int32_t(a) >> (b & 31)), uint32_t(int32_t(a) >> (b & 31)), 0, 0)             \
-    X(iushr, a >> (b & 31), a >> (b & 31), 0, 0)
-#define INT_RUN_OPS(X)                                                                            \
-    INT_SAFE_OPS(X)                                                                               \
-    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), uint32_t(divide32(int32_t(a), *run)), 1, 0) \
+    X(iadd, a + b, 0) X(isub, a - b, 0) X(imul, a * b, 0) X(iand, a & b, 0) X(ior, a | b, 0)      \
+    X(ixor, a ^ b, 0) X(ishl, a << (b & 31), 0) X(ishr, uint32_t(int32_t(a) >> (b & 31)), 0)      \
+    X(iushr, a >> (b & 31), 0)
+#define INT_DIVIDE_OPS(X)                                                                         \
+    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), uint32_t(divide32(int32_t(a), *run))) \
     X(irem, b == ~0u ? 0u : uint32_t(int32_t(a) % int32_t(b)),                                    \
-      a - uint32_t(divide32(int32_t(a), *run)) * uint32_t(run->divisor), 1, 0)
+      a - uint32_t(divide32(int32_t(a), *run)) * uint32_t(run->divisor))
 #define LONG_SAFE_OPS(X)                                                                          \
-    X(ladd, a + b, a + b, 0, 0) X(lsub, a - b, a - b, 0, 0) X(lmul, a * b, a * b, 0, 0)           \
-    X(land, a & b, a & b, 0, 0) X(lor, a | b, a | b, 0, 0) X(lxor, a ^ b, a ^ b, 0, 0)            \
-    X(lshl, a << (b & 63), a << (b & 63), 0, 1)                                                   \
-    X(lshr, uint64_t(int64_t(a) >> (b & 63)), uint64_t(int64_t(a) >> (b & 63)), 0, 1)             \
-    X(lushr, a >> (b & 63), a >> (b & 63), 0, 1)
-#define LONG_RUN_OPS(X)                                                                           \
-    LONG_SAFE_OPS(X)                                                                              \
-    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), uint64_t(divide64(int64_t(a), *run)), 1, 0) \
+    X(ladd, a + b, 0) X(lsub, a - b, 0) X(lmul, a * b, 0) X(land, a & b, 0) X(lor, a | b, 0)      \
+    X(lxor, a ^ b, 0) X(lshl, a << (b & 63), 1) X(lshr, uint64_t(int64_t(a) >> (b & 63)), 1)      \
+    X(lushr, a >> (b & 63), 1)
+#define LONG_DIVIDE_OPS(X)                                                                        \
+    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), uint64_t(divide64(int64_t(a), *run))) \
     X(lrem, b == ~0ull ? 0ull : uint64_t(int64_t(a) % int64_t(b)),                                \
-      a - uint64_t(divide64(int64_t(a), *run)) * uint64_t(int64_t(run->divisor)), 1, 0)
+      a - uint64_t(divide64(int64_t(a), *run)) * uint64_t(int64_t(run->divisor)))
+#define INT_RUN_OPS(X) INT_SAFE_OPS(X) INT_DIVIDE_OPS(X)
+#define LONG_RUN_OPS(X) LONG_SAFE_OPS(X) LONG_DIVIDE_OPS(X)
 
 // Java's division by a constant d, 2 <= |d| < 2^31, as a multiply and a
 // shift (the round-up reciprocal: m = 2^(N-1+l) / |d| + 1 with l = the
@@ -385,7 +381,7 @@ constexpr int kRunSourceShapes[4] = {0, 5, 10, 14};  // where each source's shap
 
 enum RunForm : uint16_t {
 #define RUN_FORM(op, shape) kRun_##op##_##shape,
-#define RUN_OP_FORMS(op, expr, kexpr, checked, shift) RUN_SHAPES(RUN_FORM, op)
+#define RUN_OP_FORMS(op, ...) RUN_SHAPES(RUN_FORM, op)
     INT_RUN_OPS(RUN_OP_FORMS)
     LONG_RUN_OPS(RUN_OP_FORMS)
 #undef RUN_OP_FORMS
@@ -417,7 +413,7 @@ enum RunForm : uint16_t {
 // then the long ones.
 inline int runOpBase(uint8_t op) {
     static constexpr uint8_t kOps[] = {
-#define RUN_OPCODE(op, expr, kexpr, checked, shift) OP_##op,
+#define RUN_OPCODE(op, ...) OP_##op,
         INT_RUN_OPS(RUN_OPCODE) LONG_RUN_OPS(RUN_OPCODE)
 #undef RUN_OPCODE
     };
@@ -439,7 +435,7 @@ inline bool isCommutative(uint8_t op) {
 // loader combines with the operations that cannot throw only.
 inline uint32_t combineInt(uint8_t op, uint32_t a, uint32_t b) {
     switch (op) {
-#define COMBINE(op, expr, kexpr, checked, shift) \
+#define COMBINE(op, expr, shift) \
     case OP_##op: return expr;
         INT_SAFE_OPS(COMBINE)
 #undef COMBINE
@@ -448,7 +444,7 @@ inline uint32_t combineInt(uint8_t op, uint32_t a, uint32_t b) {
 }
 inline uint64_t combineLong(uint8_t op, uint64_t a, uint64_t b) {
     switch (op) {
-#define COMBINE(op, expr, kexpr, checked, shift) \
+#define COMBINE(op, expr, shift) \
     case OP_##op: return expr;
         LONG_SAFE_OPS(COMBINE)
 #undef COMBINE
@@ -517,7 +513,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 
     static void* const kRunLabels[kRunForms] = {
 #define RUN_LABEL(op, shape) &&run_##op##_##shape,
-#define RUN_OP_LABELS(op, expr, kexpr, checked, shift) RUN_SHAPES(RUN_LABEL, op)
+#define RUN_OP_LABELS(op, ...) RUN_SHAPES(RUN_LABEL, op)
         INT_RUN_OPS(RUN_OP_LABELS) LONG_RUN_OPS(RUN_OP_LABELS)
 #undef RUN_OP_LABELS
 #undef RUN_LABEL
@@ -1271,12 +1267,18 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     RUN_SINK_MODIFY(P, op, k, RUN_##P##_A_LOCAL, RUN_##P##_B_CONST, kexpr, 0)              \
     RUN_SINKS(P, op, tl, RUN_##P##_A_STACK, RUN_##P##_B_LOCAL(shift), expr, checked)       \
     RUN_SINKS(P, op, tk, RUN_##P##_A_STACK, RUN_##P##_B_CONST, kexpr, 0)
-#define RUN_INT_HANDLERS(op, expr, kexpr, checked, shift) RUN_HANDLERS(I, op, expr, kexpr, checked, shift)
-#define RUN_LONG_HANDLERS(op, expr, kexpr, checked, shift) RUN_HANDLERS(L, op, expr, kexpr, checked, shift)
-            INT_RUN_OPS(RUN_INT_HANDLERS)
-            LONG_RUN_OPS(RUN_LONG_HANDLERS)
+#define RUN_INT_HANDLERS(op, expr, shift) RUN_HANDLERS(I, op, expr, expr, 0, shift)
+#define RUN_INT_DIVIDE_HANDLERS(op, expr, kexpr) RUN_HANDLERS(I, op, expr, kexpr, 1, 0)
+#define RUN_LONG_HANDLERS(op, expr, shift) RUN_HANDLERS(L, op, expr, expr, 0, shift)
+#define RUN_LONG_DIVIDE_HANDLERS(op, expr, kexpr) RUN_HANDLERS(L, op, expr, kexpr, 1, 0)
+            INT_SAFE_OPS(RUN_INT_HANDLERS)
+            INT_DIVIDE_OPS(RUN_INT_DIVIDE_HANDLERS)
+            LONG_SAFE_OPS(RUN_LONG_HANDLERS)
+            LONG_DIVIDE_OPS(RUN_LONG_DIVIDE_HANDLERS)
 #undef RUN_INT_HANDLERS
+#undef RUN_INT_DIVIDE_HANDLERS
 #undef RUN_LONG_HANDLERS
+#undef RUN_LONG_DIVIDE_HANDLERS
 #undef RUN_HANDLERS
 #undef RUN_SINKS
 #undef RUN_SINK_MODIFY
@@ -1731,10 +1733,10 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             q += size_t(len);
             // and a second one after it: a = b; b = t
             int len2;
-            const int b = q < n ? intLoad(&code[q], &len) : -1;
-            if (b >= 0 && q + size_t(len) < n && localLoad(&code[q + len], OP_istore, OP_istore_0, &len2) >= 0) {
+            const int from = q < n ? intLoad(&code[q], &len) : -1;
+            if (from >= 0 && q + size_t(len) < n && localLoad(&code[q + len], OP_istore, OP_istore_0, &len2) >= 0) {
                 r.form = kRunMove2;
-                r.b = uint8_t(b);
+                r.b = uint8_t(from);
                 r.d = uint8_t(localLoad(&code[q + len], OP_istore, OP_istore_0, &len2));
                 q += size_t(len + len2);
             }
@@ -1855,8 +1857,6 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
     addRun(m, pc, r);
     return r.len;
 }
-
-
 
 // An element of a local int array at a local index, or at that index plus
 // or minus a constant or another local (a[i], a[i + 1], a[j - gap]): read
