@@ -31,7 +31,7 @@
 
 namespace zr {
 
-thread_local ThreadCtx* tctx = nullptr;
+constinit thread_local ThreadCtx* tctx = nullptr;
 
 // Native stack kept free below the deepest Java frame, for the natives and
 // library code (decoders, the renderer) that a Java frame may call into.

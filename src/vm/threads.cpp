@@ -7,6 +7,7 @@
 // it has the lock back.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -92,13 +93,18 @@ namespace {
 std::mutex s_waitMutex;
 std::condition_variable s_waitCv;
 uint64_t s_waitGeneration = 0;  // bumped at every change, under s_waitMutex
-uint32_t s_blocked = 0;         // threads inside blockUntilChange (lock held to read)
+// Threads inside blockUntilChange. Each registers while it still holds the
+// global lock, so a holder of that lock that reads 0 knows nobody is waiting
+// for what it is about to change: a blocked thread could only have looked
+// before the change and registered after it under the same lock, which
+// cannot happen. Released without that lock, hence atomic.
+std::atomic<uint32_t> s_blocked{0};
 }  // namespace
 
 static void signalChange() {
     std::lock_guard<std::mutex> lk(s_waitMutex);
     s_waitGeneration++;
-    if (s_blocked) s_waitCv.notify_all();
+    if (s_blocked.load(std::memory_order_relaxed)) s_waitCv.notify_all();
 }
 
 uint64_t waitDeadlineMs(uint64_t now, int64_t timeoutMs) {
@@ -145,19 +151,29 @@ void VM::announceChange() { signalChange(); }
 void VM::monitorEnter(Object* obj) {
     if (!obj) npe();
     uint32_t me = tctx ? tctx->id : 0;
+    if (obj->monitor) {
+        MonitorRec& m = monitors[obj->monitor];
+        if (m.owner == me || m.owner == 0) {
+            m.owner = me;
+            m.count++;
+            return;
+        }
+    }
     while (monitorOwner(obj) != 0 && monitorOwner(obj) != me) blockUntilChange(*this, 0);
     MonitorRec& m = monitorOf(obj);
     m.owner = me;
     m.count++;
 }
 
+// Called with the global lock held, like every monitor operation; the
+// wake-up is skipped when no thread is blocked (see s_blocked).
 void VM::monitorExit(Object* obj) {
     if (!obj) npe();
     if (!obj->monitor) return;
     MonitorRec& m = monitors[obj->monitor];
     if (m.count > 0 && --m.count == 0) {
         m.owner = 0;
-        signalChange();
+        if (s_blocked.load(std::memory_order_relaxed)) signalChange();
     }
 }
 

@@ -90,7 +90,7 @@ struct ThreadCtx {
 
 // The calling thread's context; non-null exactly while it runs Java code
 // under the global lock.
-extern thread_local ThreadCtx* tctx;
+extern constinit thread_local ThreadCtx* tctx;
 
 // The global interpreter lock: non-recursive, and first-come first-served
 // among waiters, so a thread that releases it and asks again at once (a
