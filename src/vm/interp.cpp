@@ -406,6 +406,10 @@ enum RunForm : uint16_t {
     // a long local compared with another or a constant: while (x != 1)
     kRunLongCmpL,
     kRunLongCmpK,
+    // int local op2 plus the product of two int elements at local indexes,
+    // a[b] * c[d], stored back: a dot product's step (s += x[k] * y[k]);
+    // the second element is checked at shift
+    kRunElemDot,
     kRunForms
 };
 
@@ -522,6 +526,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
 #undef RUN_ELEMENT_LABELS
         &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
+        &&run_elem_dot,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1375,6 +1380,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             RUN_ELEMENT_HANDLERS(2)
             RUN_ELEMENT_HANDLERS(3)
             RUN_ELEMENT_HANDLERS(4)
+            run_elem_dot : {
+                Array* const x = static_cast<Array*>(locals[run->a].ref);
+                const int32_t i = locals[run->b].i;
+                RUN_ELEMENT_CHECK(x, i, run->at)
+                Array* const y = static_cast<Array*>(locals[run->c].ref);
+                const int32_t j = locals[run->d].i;
+                RUN_ELEMENT_CHECK(y, j, run->shift)
+                const uint32_t product = uint32_t(x->as<int32_t>()[i]) * uint32_t(y->as<int32_t>()[j]);
+                locals[run->op2].i = int32_t(uint32_t(locals[run->op2].i) + product);
+                RUN_NEXT(run->len);
+            }
 #undef RUN_ELEMENT_HANDLERS
 #undef RUN_ELEMENT_AT
 #undef RUN_INDEX_0
@@ -1942,6 +1958,41 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
+// A dot product's step, s += x[i] * y[j] on int locals and local arrays:
+// iload s, aload x, iload i, iaload, aload y, iload j, iaload, imul, iadd,
+// istore s. Decoded as fuseArithRun does.
+size_t fuseDotRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    FusedRun r;
+    int len;
+    size_t q = pc;
+    const int sum = intLoad(&code[q], &len);
+    if (sum < 0) return 0;
+    q += size_t(len);
+    for (int k = 0; k < 2; k++) {
+        const int array = q < n ? localLoad(&code[q], OP_aload, OP_aload_0, &len) : -1;
+        if (array < 0) return 0;
+        q += size_t(len);
+        const int index = q < n ? intLoad(&code[q], &len) : -1;
+        if (index < 0) return 0;
+        q += size_t(len);
+        if (q >= n || code[q] != OP_iaload) return 0;
+        (k == 0 ? r.a : r.c) = uint8_t(array);
+        (k == 0 ? r.b : r.d) = uint8_t(index);
+        (k == 0 ? r.at : r.shift) = uint8_t(q - pc);
+        q += 1;
+    }
+    if (q + 2 >= n || code[q] != OP_imul || code[q + 1] != OP_iadd) return 0;
+    q += 2;
+    if (localLoad(&code[q], OP_istore, OP_istore_0, &len) != sum) return 0;
+    q += size_t(len);
+    r.op2 = uint8_t(sum);
+    r.form = kRunElemDot;
+    r.len = uint8_t(q - pc);
+    addRun(m, pc, r);
+    return r.len;
+}
+
 // Loop conditions on two int locals (iload, iload, if_icmp<cond>) and sums
 // stored back (iload, iload, iadd, istore) become one dispatch each: the
 // head load's opcode is replaced by the fused form that matches its own
@@ -1978,7 +2029,8 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             frozen[pc + 1] = 1;
             continue;
         }
-        size_t covered = fuseArithRun(m, pc, n);
+        size_t covered = fuseDotRun(m, pc, n);
+        if (!covered) covered = fuseArithRun(m, pc, n);
         if (!covered) covered = fuseElementRun(m, pc, n);
         if (covered) {
             for (size_t i = pc + 1; i < pc + covered; i++) frozen[i] = 1;

@@ -326,6 +326,12 @@ TEST(Interpreter, FusedRunsThrowAtTheirLastInstruction) {
           {R(dst), R(nullptr), 0, 0, -1}})
         EXPECT_EQ(t.call("FusedThrows", "copy:([I[III)I", {d, s, I(i), I(j)}).i, want) << i << " " << j;
     EXPECT_EQ(dst->as<int32_t>()[1], 7);
+    // s + x[i] * y[j] of x = {0, 0, 7}, y = {0, 0}: x is checked first, s
+    // stays as it was when either fails.
+    for (const auto& [x, y, i, j, want] :
+         {std::tuple{R(ints), R(dst), 2, 1, 1 + 7 * 7}, {R(nullptr), R(nullptr), 0, 0, 1001}, {R(ints), R(dst), 3, 9, 2001},
+          {R(ints), R(nullptr), 2, 0, 3001}, {R(ints), R(dst), 2, 2, 4001}, {R(ints), R(dst), -1, 0, 2001}})
+        EXPECT_EQ(t.call("FusedThrows", "dot:([I[IIII)I", {x, y, I(i), I(j), I(1)}).i, want) << i << " " << j;
     // Divides by a local: the zero check is the divide's own.
     for (const auto& [a, b, want] : {std::tuple{7, 2, 2}, {7, 0, -3}, {8, 2, -4}, {INT32_MIN, -1, -4}, {-9, 5, -1}})
         EXPECT_EQ(t.call("FusedThrows", "rem:(II)I", {I(a), I(b)}).i, want) << a << " " << b;

@@ -2,7 +2,8 @@
 // elements compared with an int local under each condition, stored to
 // locals, set from locals, constants and other elements (a[j + 1] = a[j]),
 // as the loader decodes them into runs; out-of-range and null arrays
-// inside such runs, a copy's source checked before its destination.
+// inside such runs, a copy's source checked before its destination; dot
+// products (s += x[k] * y[j]) that overflow, and that fail part-way.
 public class ElementCompares {
     static int conditions(int[] a, int i, int v) {
         int bits = 0;
@@ -62,6 +63,25 @@ public class ElementCompares {
         return s + a[i + 1] + a[i - 1] + b[j - 1];
     }
 
+    static int dot(int[] x, int[] y, int from, int to, int shift) {
+        int s = 0x7ffffff0;
+        for (int k = from; k < to; k++) {
+            int j = k + shift;
+            s += x[k] * y[j];
+        }
+        return s;
+    }
+
+    static String dotted(int[] x, int[] y, int from, int to, int shift) {
+        try {
+            return "ok " + dot(x, y, from, to, shift);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "bounds";
+        } catch (NullPointerException e) {
+            return "null";
+        }
+    }
+
     static String stored(int[] a, int[] b, int i, int j) {
         try {
             return "ok " + stores(a, b, i, j);
@@ -115,6 +135,14 @@ public class ElementCompares {
         } catch (NullPointerException e) {
             System.out.println("copy checked its destination first");
         }
+        int[] big = new int[100];
+        for (int k = 0; k < big.length; k++) big[k] = (k * 0x9e3779b9) ^ a[k];
+        int[][] dotCases = {{0, 100, 0}, {0, 50, 50}, {10, 20, -10}, {0, 100, 1}, {0, 10, -1}, {390, 410, -300}, {5, 5, 0}};
+        for (int k = 0; k < dotCases.length; k++)
+            System.out.println("dot " + dotCases[k][0] + " " + dotCases[k][1] + " " + dotCases[k][2] + ": "
+                + dotted(a, big, dotCases[k][0], dotCases[k][1], dotCases[k][2]));
+        System.out.println("dot null: " + dotted(null, big, 0, 1, 0) + " " + dotted(a, null, 0, 1, 0) + " "
+            + dotted(a, null, 400, 401, 0));
         int[] b = new int[64];
         for (int k = 0; k < b.length; k++) b[k] = a[k * 3];
         sort(b);

@@ -274,3 +274,54 @@ Dst:
 .catch java/lang/RuntimeException from Load to Loaded using Src
 .catch java/lang/RuntimeException from Loaded to Stored using Dst
 .end method
+
+; s + x[i] * y[j], or s plus 1000 (x null), 2000 (x bounds), 3000 (y null)
+; or 4000 (y bounds): each element checked at its own iaload, s untouched
+.method public static dot([I[IIII)I
+    .limit stack 4
+    .limit locals 5
+    iload 4
+    aload_0
+    iload_2
+First:
+    iaload
+FirstDone:
+    aload_1
+    iload_3
+Second:
+    iaload
+SecondDone:
+    imul
+    iadd
+    istore 4
+    iload 4
+    ireturn
+XNull:
+    pop
+    iload 4
+    sipush 1000
+    iadd
+    ireturn
+XBounds:
+    pop
+    iload 4
+    sipush 2000
+    iadd
+    ireturn
+YNull:
+    pop
+    iload 4
+    sipush 3000
+    iadd
+    ireturn
+YBounds:
+    pop
+    iload 4
+    sipush 4000
+    iadd
+    ireturn
+.catch java/lang/NullPointerException from First to FirstDone using XNull
+.catch java/lang/ArrayIndexOutOfBoundsException from First to FirstDone using XBounds
+.catch java/lang/NullPointerException from Second to SecondDone using YNull
+.catch java/lang/ArrayIndexOutOfBoundsException from Second to SecondDone using YBounds
+.end method
