@@ -141,6 +141,10 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Method>> methods;
     std::unordered_map<std::string, Method*> methodMap;
     std::unordered_map<std::string, FieldInfo*> fieldMap;
+    // The targets of virtual and interface call sites for receivers of this
+    // class, by the site's constant-pool entry: a site that sees several
+    // receiver classes in turn misses its one-class cache every time.
+    std::unordered_map<const CPEntry*, Method*> dispatchCache;
     uint32_t instanceSlots = 0;
     std::vector<uint8_t> refMask;
     std::vector<Value> statics;

@@ -192,7 +192,8 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
         *clone = a;
         return nullptr;
     }
-    Method* t = vm.findMethod(recv->cls, e.key);
+    Method*& t = recv->cls->dispatchCache[&e];
+    if (!t) t = vm.findMethod(recv->cls, e.key);
     if (!t) vm.fatal("método virtual não encontrado: " + recv->cls->name + "." + e.key);
     e.cacheClass = recv->cls;
     e.cacheMethod = t;
