@@ -546,9 +546,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Value* locals = ctx->stack.data() + base;
     {
         const uint32_t nArgs = m->argSlots + (m->isStatic ? 0 : 1);
-        uint32_t i = 0;
-        for (; i < nArgs; i++) locals[i] = args[i];
-        for (; i < frameSlots; i++) locals[i].j = 0;
+        for (uint32_t i = 0; i < nArgs; i++) locals[i] = args[i];
+        std::memset(static_cast<void*>(locals + nArgs), 0, (frameSlots - nArgs) * sizeof(Value));
     }
     ctx->sp = base + frameSlots;
     if (vm.verbose) traceCall(m);
