@@ -96,7 +96,7 @@ struct FusedRun {
     uint8_t a = 0, b = 0, c = 0, d = 0;
     uint8_t op2 = 0;    // the operation with the value beneath, or a compare's taken bits
     uint8_t at = 0;     // where the instruction that may throw starts, from the head
-    uint8_t shift = 0;  // of the reciprocal; where a dot product checks its second element
+    uint8_t shift = 0;  // of the reciprocal, or one more small operand of a run
     int16_t jump = 0;   // from the head: where a taken branch goes, or what a store run runs next
     int32_t divisor = 0;
     int64_t k = 0;

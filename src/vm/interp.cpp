@@ -411,6 +411,9 @@ enum RunForm : uint16_t {
     // a[b] * c[d], stored back: a dot product's step (s += x[k] * y[k]);
     // the second element is checked at shift
     kRunElemDot,
+    // int locals a + b stored to c, then int local d compared with int local
+    // shift and branched on: a strided loop's step (j += i; j < n)
+    kRunAddCompare,
     kRunForms
 };
 
@@ -527,7 +530,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
 #undef RUN_ELEMENT_LABELS
         &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
-        &&run_elem_dot,
+        &&run_elem_dot, &&run_add_compare,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1300,6 +1303,10 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             run_test : RUN_COMPARE(locals[run->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[run->a].j, locals[run->b].j)
             run_long_cmp_k : RUN_COMPARE(locals[run->a].j, run->k)
+            run_add_compare : {
+                locals[run->c].i = int32_t(uint32_t(locals[run->a].i) + uint32_t(locals[run->b].i));
+                RUN_COMPARE(locals[run->d].i, locals[run->shift].i)
+            }
 #undef RUN_I_TYPE
 #undef RUN_I_SIGNED
 #undef RUN_I_A_LOCAL
@@ -1993,6 +2000,38 @@ size_t fuseDotRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
+// A strided loop's step, c = a + b then a compare of two int locals and its
+// branch: iload, iload, iadd, istore, iload, iload, if_icmp<cond>. Decoded
+// as fuseArithRun does.
+size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    FusedRun r;
+    int len;
+    size_t q = pc;
+    uint8_t locals[5];
+    for (int k = 0; k < 5; k++) {
+        const int local = q < n ? (k == 2 ? localLoad(&code[q], OP_istore, OP_istore_0, &len) : intLoad(&code[q], &len)) : -1;
+        if (local < 0) return 0;
+        locals[k] = uint8_t(local);
+        q += size_t(len);
+        if (k == 1) {
+            if (q >= n || code[q] != OP_iadd) return 0;
+            q += 1;
+        }
+    }
+    if (q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
+    if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return 0;
+    r.a = locals[0];
+    r.b = locals[1];
+    r.c = locals[2];
+    r.d = locals[3];
+    r.shift = locals[4];
+    r.form = kRunAddCompare;
+    r.len = uint8_t(q + 3 - pc);
+    addRun(m, pc, r);
+    return r.len;
+}
+
 // Loop conditions on two int locals (iload, iload, if_icmp<cond>) and sums
 // stored back (iload, iload, iadd, istore) become one dispatch each: the
 // head load's opcode is replaced by the fused form that matches its own
@@ -2030,6 +2069,7 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             continue;
         }
         size_t covered = fuseDotRun(m, pc, n);
+        if (!covered) covered = fuseAddCompareRun(m, pc, n);
         if (!covered) covered = fuseArithRun(m, pc, n);
         if (!covered) covered = fuseElementRun(m, pc, n);
         if (covered) {

@@ -3,7 +3,8 @@
 // local or on the value already pushed, the result pushed, stored,
 // combined with the value beneath and stored, or tested; divides by
 // locals that may be zero, by -1 and by constants of every size; moves,
-// tests and long compares; constants before a local.
+// tests and long compares; constants before a local; strided loops
+// (j += step) under each condition, wrapping past the int range.
 public class IntRuns {
     static final int[] SEEDS = {0, 1, -1, 2, -2, 3, 7, -7, 1013, -1013, 65536, 0x7fffffff, 0x80000000, 0x55555555,
         1103515245};
@@ -148,7 +149,27 @@ public class IntRuns {
         return steps;
     }
 
+    static int strided(int from, int to, int step) {
+        int s = 0, n = 0;
+        for (int j = from; j < to; j += step) if ((s = s * 31 + j) != 0 && ++n > 40) break;
+        for (int j = from; j <= to; j += step) if ((s = s * 31 + j) != 0 && ++n > 80) break;
+        for (int j = from; j > to; j += step) if ((s = s * 31 + j) != 0 && ++n > 120) break;
+        for (int j = from; j >= to; j += step) if ((s = s * 31 + j) != 0 && ++n > 160) break;
+        for (int j = from; j != to; j += step) if ((s = s * 31 + j) != 0 && ++n > 200) break;
+        int k = from;
+        do {
+            s = s * 31 + k;
+            k = from + step;
+        } while (k == to && ++n < 240);
+        return s * 7 + n;
+    }
+
     public static void main(String[] args) {
+        int[][] strides = {{0, 10, 3}, {10, 0, -3}, {0x7ffffff0, 0x7fffffff, 5}, {0x80000005, 0x80000000, -2},
+            {5, 5, 0}, {-7, 7, 7}, {3, 3, 1}, {0, 100, 7}};
+        for (int i = 0; i < strides.length; i++)
+            System.out.println("strided " + strides[i][0] + " " + strides[i][1] + " " + strides[i][2] + ": "
+                + strided(strides[i][0], strides[i][1], strides[i][2]));
         int check = 0;
         long lcheck = 0;
         for (int i = 0; i < SEEDS.length; i++) {
