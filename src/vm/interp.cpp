@@ -1965,37 +1965,47 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
+// Reads a fixed sequence of instructions from pc for the decoders below:
+// each step takes one instruction or fails the whole match (ok turns false).
+struct CodeCursor {
+    const uint8_t* code;
+    size_t q, n;
+    bool ok = true;
+    // The local of a load or store of the family (iload X, iload_n…), or -1.
+    int local(uint8_t indexed, uint8_t first) {
+        int len;
+        const int l = ok && q < n ? localLoad(&code[q], indexed, first, &len) : -1;
+        if (l < 0) ok = false;
+        else q += size_t(len);
+        return l;
+    }
+    void op(uint8_t o) {
+        if (ok && q < n && code[q] == o) q++;
+        else ok = false;
+    }
+};
+
 // A dot product's step, s += x[i] * y[j] on int locals and local arrays:
 // iload s, aload x, iload i, iaload, aload y, iload j, iaload, imul, iadd,
 // istore s. Decoded as fuseArithRun does.
 size_t fuseDotRun(Method& m, size_t pc, size_t n) {
-    const uint8_t* code = m.code.data();
+    CodeCursor c{m.code.data(), pc, n};
     FusedRun r;
-    int len;
-    size_t q = pc;
-    const int sum = intLoad(&code[q], &len);
-    if (sum < 0) return 0;
-    q += size_t(len);
-    for (int k = 0; k < 2; k++) {
-        const int array = q < n ? localLoad(&code[q], OP_aload, OP_aload_0, &len) : -1;
-        if (array < 0) return 0;
-        q += size_t(len);
-        const int index = q < n ? intLoad(&code[q], &len) : -1;
-        if (index < 0) return 0;
-        q += size_t(len);
-        if (q >= n || code[q] != OP_iaload) return 0;
-        (k == 0 ? r.a : r.c) = uint8_t(array);
-        (k == 0 ? r.b : r.d) = uint8_t(index);
-        (k == 0 ? r.at : r.shift) = uint8_t(q - pc);
-        q += 1;
-    }
-    if (q + 2 >= n || code[q] != OP_imul || code[q + 1] != OP_iadd) return 0;
-    q += 2;
-    if (localLoad(&code[q], OP_istore, OP_istore_0, &len) != sum) return 0;
-    q += size_t(len);
+    const int sum = c.local(OP_iload, OP_iload_0);
+    r.a = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.b = uint8_t(c.local(OP_iload, OP_iload_0));
+    r.at = uint8_t(c.q - pc);
+    c.op(OP_iaload);
+    r.c = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.d = uint8_t(c.local(OP_iload, OP_iload_0));
+    r.shift = uint8_t(c.q - pc);
+    c.op(OP_iaload);
+    c.op(OP_imul);
+    c.op(OP_iadd);
+    if (c.local(OP_istore, OP_istore_0) != sum || !c.ok) return 0;
     r.op2 = uint8_t(sum);
     r.form = kRunElemDot;
-    r.len = uint8_t(q - pc);
+    r.len = uint8_t(c.q - pc);
     addRun(m, pc, r);
     return r.len;
 }
@@ -2005,27 +2015,17 @@ size_t fuseDotRun(Method& m, size_t pc, size_t n) {
 // as fuseArithRun does.
 size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
+    CodeCursor c{code, pc, n};
     FusedRun r;
-    int len;
-    size_t q = pc;
-    uint8_t locals[5];
-    for (int k = 0; k < 5; k++) {
-        const int local = q < n ? (k == 2 ? localLoad(&code[q], OP_istore, OP_istore_0, &len) : intLoad(&code[q], &len)) : -1;
-        if (local < 0) return 0;
-        locals[k] = uint8_t(local);
-        q += size_t(len);
-        if (k == 1) {
-            if (q >= n || code[q] != OP_iadd) return 0;
-            q += 1;
-        }
-    }
-    if (q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
+    r.a = uint8_t(c.local(OP_iload, OP_iload_0));
+    r.b = uint8_t(c.local(OP_iload, OP_iload_0));
+    c.op(OP_iadd);
+    r.c = uint8_t(c.local(OP_istore, OP_istore_0));
+    r.d = uint8_t(c.local(OP_iload, OP_iload_0));
+    r.shift = uint8_t(c.local(OP_iload, OP_iload_0));
+    const size_t q = c.q;
+    if (!c.ok || q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
     if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return 0;
-    r.a = locals[0];
-    r.b = locals[1];
-    r.c = locals[2];
-    r.d = locals[3];
-    r.shift = locals[4];
     r.form = kRunAddCompare;
     r.len = uint8_t(q + 3 - pc);
     addRun(m, pc, r);
