@@ -89,7 +89,7 @@ struct FieldInfo {
 
 // A fused run whose operands the loader decoded once (opcode qrun): the
 // handler for its form, the bytes it covers, local indexes and a constant;
-// a divide by a constant keeps the divisor and a reciprocal of it in k.
+// a divide by a constant keeps its reciprocal in k and shift.
 struct FusedRun {
     uint16_t form = 0;
     uint8_t len = 0;
@@ -98,7 +98,7 @@ struct FusedRun {
     uint8_t at = 0;     // where the instruction that may throw starts, from the head
     uint8_t shift = 0;  // of the reciprocal, or one more small operand of a run
     int16_t jump = 0;   // from the head: where a taken branch goes, or what a store run runs next
-    int32_t divisor = 0;
+    int32_t divisor = 0;  // a constant divisor, or the constant an element is set to
     int64_t k = 0;
 };
 

@@ -151,16 +151,8 @@ void VM::announceChange() { signalChange(); }
 void VM::monitorEnter(Object* obj) {
     if (!obj) npe();
     uint32_t me = tctx ? tctx->id : 0;
-    if (obj->monitor) {
-        MonitorRec& m = monitors[obj->monitor];
-        if (m.owner == me || m.owner == 0) {
-            m.owner = me;
-            m.count++;
-            return;
-        }
-    }
     while (monitorOwner(obj) != 0 && monitorOwner(obj) != me) blockUntilChange(*this, 0);
-    MonitorRec& m = monitorOf(obj);
+    MonitorRec& m = obj->monitor ? monitors[obj->monitor] : monitorOf(obj);
     m.owner = me;
     m.count++;
 }
