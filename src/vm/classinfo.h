@@ -127,6 +127,12 @@ struct Method {
     // the qrun at address pc is at runBias + pc * sizeof(FusedRun).
     std::vector<FusedRun> runs;
     uintptr_t runBias = 0;
+    // The interpreter's handler for the instruction at each pc (a run's for
+    // a qrun), so that dispatch is one load and one jump: made on the first
+    // call, kept in step with every later rewrite of the code. The handler
+    // of the instruction at address pc is at handlerBias + pc * sizeof(void*).
+    std::vector<const void*> handlers;
+    uintptr_t handlerBias = 0;
 };
 
 struct ClassInfo {

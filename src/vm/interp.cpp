@@ -327,17 +327,17 @@ inline bool isSafeIntOp(uint8_t op) {
     X(ixor, a ^ b, 0) X(ishl, a << (b & 31), 0) X(ishr, uint32_t(int32_t(a) >> (b & 31)), 0)      \
     X(iushr, a >> (b & 31), 0)
 #define INT_DIVIDE_OPS(X)                                                                         \
-    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), uint32_t(divide32(int32_t(a), *run))) \
+    X(idiv, b == ~0u ? 0u - a : uint32_t(int32_t(a) / int32_t(b)), uint32_t(divide32(int32_t(a), *RUN))) \
     X(irem, b == ~0u ? 0u : uint32_t(int32_t(a) % int32_t(b)),                                    \
-      a - uint32_t(divide32(int32_t(a), *run)) * uint32_t(run->divisor))
+      a - uint32_t(divide32(int32_t(a), *RUN)) * uint32_t(RUN->divisor))
 #define LONG_SAFE_OPS(X)                                                                          \
     X(ladd, a + b, 0) X(lsub, a - b, 0) X(lmul, a * b, 0) X(land, a & b, 0) X(lor, a | b, 0)      \
     X(lxor, a ^ b, 0) X(lshl, a << (b & 63), 1) X(lshr, uint64_t(int64_t(a) >> (b & 63)), 1)      \
     X(lushr, a >> (b & 63), 1)
 #define LONG_DIVIDE_OPS(X)                                                                        \
-    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), uint64_t(divide64(int64_t(a), *run))) \
+    X(ldiv, b == ~0ull ? 0ull - a : uint64_t(int64_t(a) / int64_t(b)), uint64_t(divide64(int64_t(a), *RUN))) \
     X(lrem, b == ~0ull ? 0ull : uint64_t(int64_t(a) % int64_t(b)),                                \
-      a - uint64_t(divide64(int64_t(a), *run)) * uint64_t(int64_t(run->divisor)))
+      a - uint64_t(divide64(int64_t(a), *RUN)) * uint64_t(int64_t(RUN->divisor)))
 #define INT_RUN_OPS(X) INT_SAFE_OPS(X) INT_DIVIDE_OPS(X)
 #define LONG_RUN_OPS(X) LONG_SAFE_OPS(X) LONG_DIVIDE_OPS(X)
 
@@ -563,9 +563,24 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Object* exc = nullptr;
     const uintptr_t runBias = m->runBias;
 #define RUN_AT(p) reinterpret_cast<const FusedRun*>(runBias + uintptr_t(p) * sizeof(FusedRun))
-    const FusedRun* run = nullptr;
+// The run whose handler is executing: pc stays at its head until it is done.
+#define RUN RUN_AT(pc)
+    if (__builtin_expect(m->handlers.empty(), 0)) {
+        m->handlers.resize(m->code.size());
+        for (size_t i = 0; i < m->code.size(); i++) {
+            const uint8_t op = code[i];
+            // a qrun byte inside another instruction's operands has no run
+            const bool isRun = op == OP_qrun && !m->runs.empty() && m->runs[i].len != 0;
+            m->handlers[i] = isRun ? kRunLabels[m->runs[i].form] : kLabels[op];
+        }
+        m->handlerBias = uintptr_t(m->handlers.data()) - uintptr_t(code) * sizeof(void*);
+    }
+    const uintptr_t handlerBias = m->handlerBias;
+#define HANDLER_AT(p) (*reinterpret_cast<const void* const*>(handlerBias + uintptr_t(p) * sizeof(void*)))
+// After the instruction at pc was rewritten in place.
+#define REHANDLE() (m->handlers[size_t(pc - code)] = kLabels[*pc])
 
-#define DISPATCH() goto* kLabels[*pc]
+#define DISPATCH() goto* HANDLER_AT(pc)
 #define NEXT(n)    \
     do {           \
         pc += (n); \
@@ -1181,23 +1196,10 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 pc += 1;
                 BRANCH_IF(take);
             }
-            // A decoded run: one more jump, to the handler of its form. A
-            // run that follows a run is reached from the first one's own
-            // jump, which the processor predicts far better than this
-            // shared one.
-            CASE(qrun) {
-                run = RUN_AT(pc);
-                goto* kRunLabels[run->form];
-            }
-#define RUN_NEXT(n)                                \
-    do {                                           \
-        pc += (n);                                 \
-        if (*pc == OP_qrun) {                      \
-            run = RUN_AT(pc);                \
-            goto* kRunLabels[run->form];           \
-        }                                          \
-        DISPATCH();                                \
-    } while (0)
+            // A decoded run: dispatch goes straight to the handler of its
+            // form; this is only the opcode's own entry.
+            CASE(qrun) goto* kRunLabels[RUN->form];
+#define RUN_NEXT(n) NEXT(n)
             // Compared and branched on: op2 holds the kCmpMask bits of the
             // if<cond> that ends the run, jump where it goes when taken.
 #define RUN_COMPARE(x, y)                                                                  \
@@ -1205,38 +1207,38 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         const auto x_ = (x);                                                               \
         const auto y_ = (y);                                                               \
         const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        RUN_NEXT(((run->op2 >> bit) & 1) ? run->jump : run->len);                          \
+        RUN_NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->len);                          \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
 #define RUN_I_TYPE uint32_t
 #define RUN_I_SIGNED int32_t
-#define RUN_I_A_LOCAL uint32_t(locals[run->a].i)
+#define RUN_I_A_LOCAL uint32_t(locals[RUN->a].i)
 #define RUN_I_A_STACK uint32_t((--sp)->i)
-#define RUN_I_B_LOCAL(shift) uint32_t(locals[run->b].i)
-#define RUN_I_B_CONST uint32_t(run->k)
+#define RUN_I_B_LOCAL(shift) uint32_t(locals[RUN->b].i)
+#define RUN_I_B_CONST uint32_t(RUN->k)
 #define RUN_I_POP uint32_t((--sp)->i)
 #define RUN_I_PUSH(r) (sp++)->i = int32_t(r)
-#define RUN_I_STORE(r) locals[run->c].i = int32_t(r)
+#define RUN_I_STORE(r) locals[RUN->c].i = int32_t(r)
 #define RUN_I_COMBINE combineInt
-#define RUN_I_C_LOCAL uint32_t(locals[run->c].i)
+#define RUN_I_C_LOCAL uint32_t(locals[RUN->c].i)
 #define RUN_L_TYPE uint64_t
 #define RUN_L_SIGNED int64_t
-#define RUN_L_A_LOCAL uint64_t(locals[run->a].j)
+#define RUN_L_A_LOCAL uint64_t(locals[RUN->a].j)
 #define RUN_L_A_STACK (sp -= 2, uint64_t(sp->j))
-#define RUN_L_B_LOCAL(shift) ((shift) ? uint64_t(uint32_t(locals[run->b].i)) : uint64_t(locals[run->b].j))
-#define RUN_L_B_CONST uint64_t(run->k)
+#define RUN_L_B_LOCAL(shift) ((shift) ? uint64_t(uint32_t(locals[RUN->b].i)) : uint64_t(locals[RUN->b].j))
+#define RUN_L_B_CONST uint64_t(RUN->k)
 #define RUN_L_POP (sp -= 2, uint64_t(sp->j))
 #define RUN_L_PUSH(r) (sp->j = int64_t(r), sp += 2)
-#define RUN_L_STORE(r) locals[run->c].j = int64_t(r)
+#define RUN_L_STORE(r) locals[RUN->c].j = int64_t(r)
 #define RUN_L_COMBINE combineLong
-#define RUN_L_C_LOCAL uint64_t(locals[run->c].j)
+#define RUN_L_C_LOCAL uint64_t(locals[RUN->c].j)
 #define RUN_EVAL(P, AX, BX, expr, checked)                                                 \
     const RUN_##P##_TYPE a = AX;                                                           \
     const RUN_##P##_TYPE b = BX;                                                           \
     (void)b;                                                                               \
     if ((checked) && __builtin_expect(b == 0, 0)) {                                        \
-        pc += run->at;                                                                     \
+        pc += RUN->at;                                                                     \
         THROW(makeThrowable(vm, "java/lang/ArithmeticException", "/ by zero"));            \
     }                                                                                      \
     const RUN_##P##_TYPE r = (expr);
@@ -1244,29 +1246,29 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     run_##op##_##src##p : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_PUSH(r);                                                                 \
-        RUN_NEXT(run->len);                                                                \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_##op##_##src##s : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(r);                                                                \
-        RUN_NEXT(run->jump);                                                               \
+        RUN_NEXT(RUN->jump);                                                               \
     }                                                                                      \
     run_##op##_##src##c : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
-        RUN_##P##_STORE(RUN_##P##_COMBINE(run->op2, v, r));                                \
-        RUN_NEXT(run->len);                                                                \
+        RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, v, r));                                \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_##op##_##src##q : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
-        RUN_COMPARE(RUN_##P##_SIGNED(r), RUN_##P##_SIGNED(int8_t(run->d)))                 \
+        RUN_COMPARE(RUN_##P##_SIGNED(r), RUN_##P##_SIGNED(int8_t(RUN->d)))                 \
     }
 // A constant divisor is never zero: the loader keeps 0, 1 and -1 out.
 #define RUN_SINK_MODIFY(P, op, src, AX, BX, expr, checked)                                 \
     run_##op##_##src##m : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
-        RUN_##P##_STORE(RUN_##P##_COMBINE(run->op2, RUN_##P##_C_LOCAL, r));                \
-        RUN_NEXT(run->len);                                                                \
+        RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, RUN_##P##_C_LOCAL, r));                \
+        RUN_NEXT(RUN->len);                                                                \
     }
 #define RUN_HANDLERS(P, op, expr, kexpr, checked, shift)                                   \
     RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
@@ -1292,20 +1294,20 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_SINK_MODIFY
 #undef RUN_EVAL
             run_move : {
-                locals[run->c] = locals[run->a];
-                RUN_NEXT(run->len);
+                locals[RUN->c] = locals[RUN->a];
+                RUN_NEXT(RUN->len);
             }
             run_move2 : {
-                locals[run->c] = locals[run->a];
-                locals[run->d] = locals[run->b];
-                RUN_NEXT(run->len);
+                locals[RUN->c] = locals[RUN->a];
+                locals[RUN->d] = locals[RUN->b];
+                RUN_NEXT(RUN->len);
             }
-            run_test : RUN_COMPARE(locals[run->a].i, 0)
-            run_long_cmp_l : RUN_COMPARE(locals[run->a].j, locals[run->b].j)
-            run_long_cmp_k : RUN_COMPARE(locals[run->a].j, run->k)
+            run_test : RUN_COMPARE(locals[RUN->a].i, 0)
+            run_long_cmp_l : RUN_COMPARE(locals[RUN->a].j, locals[RUN->b].j)
+            run_long_cmp_k : RUN_COMPARE(locals[RUN->a].j, RUN->k)
             run_add_compare : {
-                locals[run->c].i = int32_t(uint32_t(locals[run->a].i) + uint32_t(locals[run->b].i));
-                RUN_COMPARE(locals[run->d].i, locals[run->shift].i)
+                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) + uint32_t(locals[RUN->b].i));
+                RUN_COMPARE(locals[RUN->d].i, locals[RUN->shift].i)
             }
 #undef RUN_I_TYPE
 #undef RUN_I_SIGNED
@@ -1337,50 +1339,50 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
         if (!arr) THROW(npeThrowable(vm));                                                 \
         THROW(arrayIndexThrowable(vm, m, int32_t(pc - code), ix, arr->length));            \
     }
-#define RUN_INDEX_0 locals[run->b].i
-#define RUN_INDEX_1 int32_t(uint32_t(locals[run->b].i) + uint32_t(run->k))
-#define RUN_INDEX_2 int32_t(uint32_t(locals[run->b].i) - uint32_t(run->k))
-#define RUN_INDEX_3 int32_t(uint32_t(locals[run->b].i) + uint32_t(locals[run->c].i))
-#define RUN_INDEX_4 int32_t(uint32_t(locals[run->b].i) - uint32_t(locals[run->c].i))
+#define RUN_INDEX_0 locals[RUN->b].i
+#define RUN_INDEX_1 int32_t(uint32_t(locals[RUN->b].i) + uint32_t(RUN->k))
+#define RUN_INDEX_2 int32_t(uint32_t(locals[RUN->b].i) - uint32_t(RUN->k))
+#define RUN_INDEX_3 int32_t(uint32_t(locals[RUN->b].i) + uint32_t(locals[RUN->c].i))
+#define RUN_INDEX_4 int32_t(uint32_t(locals[RUN->b].i) - uint32_t(locals[RUN->c].i))
 // The element's array and index, checked at offset `at` from the head.
 #define RUN_ELEMENT_AT(kind, at)                                                           \
-    Array* const arr = static_cast<Array*>(locals[run->a].ref);                            \
+    Array* const arr = static_cast<Array*>(locals[RUN->a].ref);                            \
     const int32_t ix = RUN_INDEX_##kind;                                                   \
     RUN_ELEMENT_CHECK(arr, ix, at)
 #define RUN_ELEMENT_HANDLERS(kind)                                                         \
     run_elem_push_##kind : {                                                               \
-        RUN_ELEMENT_AT(kind, run->at)                                                      \
+        RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        RUN_NEXT(run->len);                                                                \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_cmp_##kind : {                                                                \
-        RUN_ELEMENT_AT(kind, run->at)                                                      \
-        RUN_COMPARE(arr->as<int32_t>()[ix], locals[run->d].i)                              \
+        RUN_ELEMENT_AT(kind, RUN->at)                                                      \
+        RUN_COMPARE(arr->as<int32_t>()[ix], locals[RUN->d].i)                              \
     }                                                                                      \
     run_elem_to_local_##kind : {                                                           \
-        RUN_ELEMENT_AT(kind, run->at)                                                      \
-        locals[run->d].i = arr->as<int32_t>()[ix];                                         \
-        RUN_NEXT(run->len);                                                                \
+        RUN_ELEMENT_AT(kind, RUN->at)                                                      \
+        locals[RUN->d].i = arr->as<int32_t>()[ix];                                         \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_set_local_##kind : {                                                          \
-        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
-        arr->as<int32_t>()[ix] = locals[run->d].i;                                         \
-        RUN_NEXT(run->len);                                                                \
+        RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
+        arr->as<int32_t>()[ix] = locals[RUN->d].i;                                         \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_set_const_##kind : {                                                          \
-        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
-        arr->as<int32_t>()[ix] = run->divisor;                                             \
-        RUN_NEXT(run->len);                                                                \
+        RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
+        arr->as<int32_t>()[ix] = RUN->divisor;                                             \
+        RUN_NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_copy_##kind : {                                                               \
         /* the source element is loaded, and checked, first */                            \
-        Array* const from = static_cast<Array*>(locals[run->d].ref);                       \
-        const int32_t j = locals[run->op2].i;                                              \
-        RUN_ELEMENT_CHECK(from, j, run->at)                                                \
+        Array* const from = static_cast<Array*>(locals[RUN->d].ref);                       \
+        const int32_t j = locals[RUN->op2].i;                                              \
+        RUN_ELEMENT_CHECK(from, j, RUN->at)                                                \
         const int32_t v = from->as<int32_t>()[j];                                          \
-        RUN_ELEMENT_AT(kind, run->len - 1)                                                 \
+        RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = v;                                                        \
-        RUN_NEXT(run->len);                                                                \
+        RUN_NEXT(RUN->len);                                                                \
     }
             RUN_ELEMENT_HANDLERS(0)
             RUN_ELEMENT_HANDLERS(1)
@@ -1388,15 +1390,15 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             RUN_ELEMENT_HANDLERS(3)
             RUN_ELEMENT_HANDLERS(4)
             run_elem_dot : {
-                Array* const x = static_cast<Array*>(locals[run->a].ref);
-                const int32_t i = locals[run->b].i;
-                RUN_ELEMENT_CHECK(x, i, run->at)
-                Array* const y = static_cast<Array*>(locals[run->c].ref);
-                const int32_t j = locals[run->d].i;
-                RUN_ELEMENT_CHECK(y, j, run->shift)
+                Array* const x = static_cast<Array*>(locals[RUN->a].ref);
+                const int32_t i = locals[RUN->b].i;
+                RUN_ELEMENT_CHECK(x, i, RUN->at)
+                Array* const y = static_cast<Array*>(locals[RUN->c].ref);
+                const int32_t j = locals[RUN->d].i;
+                RUN_ELEMENT_CHECK(y, j, RUN->shift)
                 const uint32_t product = uint32_t(x->as<int32_t>()[i]) * uint32_t(y->as<int32_t>()[j]);
-                locals[run->op2].i = int32_t(uint32_t(locals[run->op2].i) + product);
-                RUN_NEXT(run->len);
+                locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
+                RUN_NEXT(RUN->len);
             }
 #undef RUN_ELEMENT_HANDLERS
 #undef RUN_ELEMENT_AT
@@ -1425,6 +1427,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 CPEntry& e = cls->cp[u2(pc + 1)];
                 SAVE_PC();
                 quickenStatic(vm, cls, pc);
+                REHANDLE();
                 const bool wide = e.resolvedField->isWide();
                 if (get) {
                     *sp = *e.staticAddr;
@@ -1444,6 +1447,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 NULL_CHECK(o);
                 SAVE_PC();
                 FieldInfo* f = quickenField(vm, cls, pc, o);
+                REHANDLE();
                 sp[-1] = slotsOf(o)[f->slot];
                 if (f->isWide()) sp += 1;
                 NEXT(3);
@@ -1455,6 +1459,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 Object* o = sp[-1 - w].ref;
                 NULL_CHECK(o);
                 quickenField(vm, cls, pc, o);
+                REHANDLE();
                 slotsOf(o)[f->slot] = sp[-w];
                 sp -= 1 + w;
                 NEXT(3);
@@ -1493,6 +1498,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(invokevirtual) CASE(invokespecial) CASE(invokestatic) CASE(invokeinterface) {
                 SAVE_PC();
                 quickenInvoke(vm, cls, pc);
+                REHANDLE();
                 const uint8_t op = *pc;
                 if (op == OP_invokestatic) {  // its class is still being initialised
                     CPEntry& e = cls->cp[u2(pc + 1)];
@@ -1538,6 +1544,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             CASE(new) {
                 SAVE_PC();
                 ClassInfo* c = quickenNew(vm, cls, pc);
+                REHANDLE();
                 vm.maybeGC();
                 (sp++)->ref = vm.newObject(c);
                 NEXT(3);
@@ -1660,6 +1667,9 @@ leave:
 #undef BRANCH_IF
 #undef CALL_AND_PUSH
 #undef RUN_AT
+#undef RUN
+#undef HANDLER_AT
+#undef REHANDLE
 }
 
 }  // namespace
