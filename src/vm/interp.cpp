@@ -38,9 +38,9 @@ constinit thread_local ThreadCtx* tctx = nullptr;
 static constexpr size_t kNativeStackReserve = 256 * 1024;
 
 ThreadCtx::ThreadCtx(uint32_t threadId) : stack(kStackSlots), id(threadId) {
-    // Every frame takes at least its eight spare slots, so this many frames
-    // can never be exceeded: the frame list never moves.
-    frames.reserve(kStackSlots / 8 + 1);
+    // Every second frame climbs at least eight slots (see execute), so this
+    // many frames can never be exceeded: the frame list never moves.
+    frames.reserve(kStackSlots / 4 + 2);
     pthread_attr_t attr;
     void* addr = nullptr;
     size_t size = 0;
@@ -414,7 +414,18 @@ enum RunForm : uint16_t {
     // int locals a + b stored to c, then int local d compared with int local
     // shift and branched on: a strided loop's step (j += i; j < n)
     kRunAddCompare,
-    kRunForms
+    // A fill loop's whole turn: element c of local array a set to the
+    // constant in divisor (the store at at), int local c stepped by the
+    // constant k (iinc) or by int local d (c += d), then c compared with int
+    // local shift and branched on: for (; j < n; j += i) a[j] = 0. Three
+    // element kinds each (int, byte, char or short), by step.
+    kRunFillInc,
+    kRunFillAdd = kRunFillInc + 3,
+    // Element b of local array a (int, byte, char, short: four forms; the
+    // load at at) compared with zero and branched on: if (flags[i]); when
+    // not taken it goes on at divisor, past a goto that follows.
+    kRunElemTest = kRunFillAdd + 3,
+    kRunForms = kRunElemTest + 4
 };
 
 // Where an operation's runs start among the forms, or -1: the int ones,
@@ -476,7 +487,9 @@ inline I saturate(F x) {
 // Type code of newarray → element letter (codes 4-11).
 constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I', 'J'};
 
-void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result);
+// argsInPlace: args are the top of the caller's operand stack, which the
+// callee's frame may begin at and take over (they are popped by the call).
+void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool argsInPlace);
 
 // A synchronized method holds the monitor of its receiver (of its class
 // when static) from entry until it returns or an exception leaves it. The
@@ -490,23 +503,25 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result);
         Object* lock;
         ~Release() { vm.monitorExit(lock); }
     } release{vm, lock};
-    execute(vm, ctx, m, args, result);
+    execute(vm, ctx, m, args, result, false);
 }
 
 // A call of bytecode: the one place where a method's own monitor is taken.
-inline void executeMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* res) {
+// A synchronized method copies its arguments: the receiver it locks must
+// stay in the caller's slots while the callee may overwrite its local 0.
+inline void executeMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* res, bool argsInPlace) {
     if (t->code.empty()) vm.fatal("método sem código: " + methodName(t));
     if (__builtin_expect(t->isSynchronized, 0)) executeSynchronized(vm, ctx, t, args, res);
-    else execute(vm, ctx, t, args, res);
+    else execute(vm, ctx, t, args, res, argsInPlace);
 }
 
 // A call made by the interpreter: natives run directly, bytecode nests.
 inline void callMethod(VM& vm, ThreadCtx* ctx, Method* t, Value* args, Value* res) {
     if (t->native) t->native(vm, args, res);
-    else executeMethod(vm, ctx, t, args, res);
+    else executeMethod(vm, ctx, t, args, res, true);
 }
 
-void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
+void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool argsInPlace) {
     static void* const kLabels[256] = {
 #define LABEL_S(name) &&op_##name,
 #define LABEL_Q(name) &&op_##name,
@@ -531,15 +546,25 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 #undef RUN_ELEMENT_LABELS
         &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
         &&run_elem_dot, &&run_add_compare,
+        &&run_fill_inc_0, &&run_fill_inc_1, &&run_fill_inc_2, &&run_fill_add_0, &&run_fill_add_1, &&run_fill_add_2,
+        &&run_elem_test_0, &&run_elem_test_1, &&run_elem_test_2, &&run_elem_test_3,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
     CallFrame* const frame = &ctx->frames.back();
-    const uint64_t base = ctx->sp;
+    // The caller's top, given back on the way out: a frame that begins at
+    // its arguments may end below it.
+    const uint64_t top = ctx->sp;
+    const uint32_t nArgs = m->argSlots + (m->isStatic ? 0 : 1);
+    // Without arguments the frame always starts above the caller's, so a
+    // chain of frames climbs at least eight slots every second frame.
+    argsInPlace = argsInPlace && nArgs != 0;
+    const uint64_t base = argsInPlace ? uint64_t(args - ctx->stack.data()) : top;
     const uint32_t nLocals = m->maxLocals;
     const uint64_t frameSlots = uint64_t(nLocals) + m->maxStack + 8;
 
-    if (base + frameSlots >= kStackSlots || uintptr_t(__builtin_frame_address(0)) < ctx->nativeLimit) {
+    // (+ 8: the clearing below writes whole groups of eight slots)
+    if (base + frameSlots + 8 >= kStackSlots || uintptr_t(__builtin_frame_address(0)) < ctx->nativeLimit) {
         Object* err = makeThrowable(vm, "java/lang/Error", "StackOverflow");
         ctx->frames.pop_back();
         ctx->pending = err;
@@ -547,10 +572,15 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     }
 
     Value* locals = ctx->stack.data() + base;
-    {
-        const uint32_t nArgs = m->argSlots + (m->isStatic ? 0 : 1);
+    if (!argsInPlace)
         for (uint32_t i = 0; i < nArgs; i++) locals[i] = args[i];
-        std::memset(static_cast<void*>(locals + nArgs), 0, (frameSlots - nArgs) * sizeof(Value));
+    // The rest of the frame starts cleared, so that the collector, which
+    // reads every slot below the top, keeps nothing alive by a stale one.
+    // Slots past the frame's end are free, and a few fixed-size stores beat
+    // a call of memset for the small frames that are the rule.
+    for (Value* p = locals + nArgs; p < locals + frameSlots; p += 8) {
+        __builtin_memset(static_cast<void*>(p), 0, 8 * sizeof(Value));
+        asm("" : "+r"(p));  // keeps the loop from turning into a memset call
     }
     ctx->sp = base + frameSlots;
     if (vm.verbose) traceCall(m);
@@ -1400,6 +1430,54 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
                 RUN_NEXT(RUN->len);
             }
+            // A fill loop that branches back to its own head keeps turning
+            // here, its index in a register: nothing between two turns
+            // could differ from dispatching them one by one.
+#define RUN_FILL(name, T, stepExpr)                                                        \
+    name : {                                                                               \
+        Array* const arr = static_cast<Array*>(locals[RUN->a].ref);                        \
+        int32_t j = locals[RUN->c].i;                                                      \
+        RUN_ELEMENT_CHECK(arr, j, RUN->at)                                                 \
+        const uint32_t step = uint32_t(stepExpr);                                          \
+        const int32_t limit = locals[RUN->shift].i;                                        \
+        const uint8_t taken = RUN->op2;                                                    \
+        T* const data = arr->as<T>();                                                      \
+        const T v = T(RUN->divisor);                                                       \
+        for (;;) {                                                                         \
+            data[j] = v;                                                                   \
+            j = int32_t(uint32_t(j) + step);                                               \
+            const int bit = j < limit ? 2 : (j == limit ? 1 : 0);                          \
+            if (!((taken >> bit) & 1)) {                                                   \
+                locals[RUN->c].i = j;                                                      \
+                RUN_NEXT(RUN->len);                                                        \
+            }                                                                              \
+            if (RUN->jump != 0 || uint32_t(j) >= uint32_t(arr->length)) {                  \
+                locals[RUN->c].i = j;                                                      \
+                RUN_NEXT(RUN->jump);                                                       \
+            }                                                                              \
+        }                                                                                  \
+    }
+            RUN_FILL(run_fill_inc_0, int32_t, RUN->k)
+            RUN_FILL(run_fill_inc_1, int8_t, RUN->k)
+            RUN_FILL(run_fill_inc_2, uint16_t, RUN->k)
+            RUN_FILL(run_fill_add_0, int32_t, locals[RUN->d].i)
+            RUN_FILL(run_fill_add_1, int8_t, locals[RUN->d].i)
+            RUN_FILL(run_fill_add_2, uint16_t, locals[RUN->d].i)
+#undef RUN_FILL
+#define RUN_ELEMENT_TEST(name, T)                                                          \
+    name : {                                                                               \
+        Array* const arr = static_cast<Array*>(locals[RUN->a].ref);                        \
+        const int32_t ix = locals[RUN->b].i;                                               \
+        RUN_ELEMENT_CHECK(arr, ix, RUN->at)                                                \
+        const int32_t v = arr->as<T>()[ix];                                                \
+        const int bit = v < 0 ? 2 : (v == 0 ? 1 : 0);                                      \
+        RUN_NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->divisor);                      \
+    }
+            RUN_ELEMENT_TEST(run_elem_test_0, int32_t)
+            RUN_ELEMENT_TEST(run_elem_test_1, int8_t)
+            RUN_ELEMENT_TEST(run_elem_test_2, uint16_t)
+            RUN_ELEMENT_TEST(run_elem_test_3, int16_t)
+#undef RUN_ELEMENT_TEST
 #undef RUN_ELEMENT_HANDLERS
 #undef RUN_ELEMENT_AT
 #undef RUN_INDEX_0
@@ -1626,7 +1704,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
             exc = t.obj;
         } catch (...) {
             ctx->frames.pop_back();
-            ctx->sp = base;
+            ctx->sp = top;
             throw;
         }
 
@@ -1639,12 +1717,12 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
                 found = findHandler(vm, m, frame->pc, exc);
             } catch (...) {
                 ctx->frames.pop_back();
-                ctx->sp = base;
+                ctx->sp = top;
                 throw;
             }
             if (!found) {
                 ctx->frames.pop_back();
-                ctx->sp = base;
+                ctx->sp = top;
                 ctx->pending = exc;
                 return;
             }
@@ -1657,7 +1735,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
 
 leave:
     ctx->frames.pop_back();
-    ctx->sp = base;
+    ctx->sp = top;
 #undef DISPATCH
 #undef NEXT
 #undef CASE
@@ -2042,6 +2120,83 @@ size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
+// A fill loop's turn: aload a, iload b, an int constant, i/b/c/sastore,
+// then iinc c k or iload c, iload d, iadd, istore c, then iload c, iload
+// limit, if_icmp<cond>. Decoded as fuseArithRun does.
+size_t fuseFillRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    CodeCursor c{code, pc, n};
+    FusedRun r;
+    r.a = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.b = uint8_t(c.local(OP_iload, OP_iload_0));
+    if (!c.ok || c.q >= n || !isIntConstant(&code[c.q])) return 0;
+    const uint8_t* after;
+    r.divisor = intOperand(&code[c.q], nullptr, &after);
+    c.q = size_t(after - code);
+    if (c.q >= n) return 0;
+    int kind;
+    switch (code[c.q]) {
+    case OP_iastore: kind = 0; break;
+    case OP_bastore: kind = 1; break;
+    case OP_castore: case OP_sastore: kind = 2; break;
+    default: return 0;
+    }
+    r.at = uint8_t(c.q - pc);
+    c.q++;
+    bool add = false;
+    if (c.q + 3 < n && code[c.q] == OP_iinc) {
+        r.c = code[c.q + 1];
+        r.k = int8_t(code[c.q + 2]);
+        c.q += 3;
+    } else {
+        add = true;
+        r.c = uint8_t(c.local(OP_iload, OP_iload_0));
+        r.d = uint8_t(c.local(OP_iload, OP_iload_0));
+        c.op(OP_iadd);
+        if (c.local(OP_istore, OP_istore_0) != r.c) return 0;
+    }
+    if (c.local(OP_iload, OP_iload_0) != r.c) return 0;
+    r.shift = uint8_t(c.local(OP_iload, OP_iload_0));
+    // The stepped local is the index, and the only local the turn changes.
+    if (r.c != r.b || r.shift == r.c || (add && r.d == r.c)) return 0;
+    const size_t q = c.q;
+    if (!c.ok || q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
+    if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return 0;
+    r.form = uint16_t((add ? kRunFillAdd : kRunFillInc) + kind);
+    r.len = uint8_t(q + 3 - pc);
+    addRun(m, pc, r);
+    return r.len;
+}
+
+// An element tested against zero: aload a, iload b, i/b/c/saload,
+// if<cond>; a goto right after it is taken at once when the test fails.
+size_t fuseElementTestRun(Method& m, size_t pc, size_t n) {
+    const uint8_t* code = m.code.data();
+    CodeCursor c{code, pc, n};
+    FusedRun r;
+    r.a = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.b = uint8_t(c.local(OP_iload, OP_iload_0));
+    if (!c.ok || c.q + 4 >= n) return 0;
+    int kind;
+    switch (code[c.q]) {
+    case OP_iaload: kind = 0; break;
+    case OP_baload: kind = 1; break;
+    case OP_caload: kind = 2; break;
+    case OP_saload: kind = 3; break;
+    default: return 0;
+    }
+    r.at = uint8_t(c.q - pc);
+    const size_t q = c.q + 1;
+    if (code[q] < OP_ifeq || code[q] > OP_ifle) return 0;
+    if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_ifeq])) return 0;
+    r.len = uint8_t(q + 3 - pc);
+    r.divisor = r.len;
+    if (q + 3 + 2 < n && code[q + 3] == OP_goto) r.divisor = int32_t(q + 3 - pc) + s2(&code[q + 4]);
+    r.form = uint16_t(kRunElemTest + kind);
+    addRun(m, pc, r);
+    return r.len;
+}
+
 // Loop conditions on two int locals (iload, iload, if_icmp<cond>) and sums
 // stored back (iload, iload, iadd, istore) become one dispatch each: the
 // head load's opcode is replaced by the fused form that matches its own
@@ -2079,6 +2234,8 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
             continue;
         }
         size_t covered = fuseDotRun(m, pc, n);
+        if (!covered) covered = fuseFillRun(m, pc, n);
+        if (!covered) covered = fuseElementTestRun(m, pc, n);
         if (!covered) covered = fuseAddCompareRun(m, pc, n);
         if (!covered) covered = fuseArithRun(m, pc, n);
         if (!covered) covered = fuseElementRun(m, pc, n);
@@ -2157,7 +2314,7 @@ void VM::invoke(Method* m, Value* args, Value* result) {
     }
     ThreadCtx* ctx = tctx;
     if (!ctx) fatal("invoke chamado sem ThreadCtx ativo no método: " + methodName(m));
-    executeMethod(*this, ctx, m, args, result);
+    executeMethod(*this, ctx, m, args, result, false);
     if (Object* e = ctx->pending) {
         ctx->pending = nullptr;
         throw JavaThrow{e};
