@@ -491,6 +491,26 @@ constexpr char kNewarrayType[12] = {0, 0, 0, 0, 'Z', 'C', 'F', 'D', 'B', 'S', 'I
 // callee's frame may begin at and take over (they are popped by the call).
 void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool argsInPlace);
 
+// The turns of a fill loop (see kRunFill), from a first index already
+// checked: stores, steps and compares until the branch falls through, goes
+// elsewhere than the run's head, or the next index is out of range (the
+// handler then checks it again at the store's pc). Returns the index left
+// behind; *taken tells whether the branch was taken at the end. Nothing
+// between two turns could differ from dispatching them one by one.
+template <class T>
+[[gnu::noinline]] int32_t fillTurns(Array* arr, int32_t j, uint32_t step, const FusedRun& r, int32_t limit, bool* taken) {
+    T* const data = arr->as<T>();
+    const uint32_t length = uint32_t(arr->length);
+    const T v = T(r.divisor);
+    for (;;) {
+        data[j] = v;
+        j = int32_t(uint32_t(j) + step);
+        const int bit = j < limit ? 2 : (j == limit ? 1 : 0);
+        *taken = (r.op2 >> bit) & 1;
+        if (!*taken || r.jump != 0 || uint32_t(j) >= length) return j;
+    }
+}
+
 // A synchronized method holds the monitor of its receiver (of its class
 // when static) from entry until it returns or an exception leaves it. The
 // lock object stays reachable meanwhile: the receiver sits in the caller's
@@ -1430,32 +1450,16 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
                 RUN_NEXT(RUN->len);
             }
-            // A fill loop that branches back to its own head keeps turning
-            // here, its index in a register: nothing between two turns
-            // could differ from dispatching them one by one.
+            // A fill loop: its turns run in fillTurns, out of line, so that
+            // its registers do not crowd the dispatch loop's.
 #define RUN_FILL(name, T, stepExpr)                                                        \
     name : {                                                                               \
         Array* const arr = static_cast<Array*>(locals[RUN->a].ref);                        \
-        int32_t j = locals[RUN->c].i;                                                      \
+        const int32_t j = locals[RUN->c].i;                                                \
         RUN_ELEMENT_CHECK(arr, j, RUN->at)                                                 \
-        const uint32_t step = uint32_t(stepExpr);                                          \
-        const int32_t limit = locals[RUN->shift].i;                                        \
-        const uint8_t taken = RUN->op2;                                                    \
-        T* const data = arr->as<T>();                                                      \
-        const T v = T(RUN->divisor);                                                       \
-        for (;;) {                                                                         \
-            data[j] = v;                                                                   \
-            j = int32_t(uint32_t(j) + step);                                               \
-            const int bit = j < limit ? 2 : (j == limit ? 1 : 0);                          \
-            if (!((taken >> bit) & 1)) {                                                   \
-                locals[RUN->c].i = j;                                                      \
-                RUN_NEXT(RUN->len);                                                        \
-            }                                                                              \
-            if (RUN->jump != 0 || uint32_t(j) >= uint32_t(arr->length)) {                  \
-                locals[RUN->c].i = j;                                                      \
-                RUN_NEXT(RUN->jump);                                                       \
-            }                                                                              \
-        }                                                                                  \
+        bool taken;                                                                        \
+        locals[RUN->c].i = fillTurns<T>(arr, j, uint32_t(stepExpr), *RUN, locals[RUN->shift].i, &taken); \
+        RUN_NEXT(taken ? RUN->jump : RUN->len);                                            \
     }
             RUN_FILL(run_fill_inc_0, int32_t, RUN->k)
             RUN_FILL(run_fill_inc_1, int8_t, RUN->k)
