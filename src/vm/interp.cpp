@@ -517,11 +517,13 @@ template <class T>
 // arguments, the class object in its class.
 [[gnu::noinline]] void executeSynchronized(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result) {
     Object* const lock = m->isStatic ? static_cast<Object*>(vm.classObjOf(m->owner)) : args[0].ref;
-    vm.monitorEnter(lock);
+    if (!vm.monitorEnterFast(lock, ctx->id)) vm.monitorEnter(lock);
     struct Release {
         VM& vm;
         Object* lock;
-        ~Release() { vm.monitorExit(lock); }
+        ~Release() {
+            if (!vm.monitorExitFast(lock)) vm.monitorExit(lock);
+        }
     } release{vm, lock};
     execute(vm, ctx, m, args, result, false);
 }
@@ -1688,14 +1690,18 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 THROW(o);
             }
             CASE(monitorenter) {
-                SAVE_PC();
-                vm.monitorEnter(sp[-1].ref);
+                if (!vm.monitorEnterFast(sp[-1].ref, ctx->id)) {
+                    SAVE_PC();
+                    vm.monitorEnter(sp[-1].ref);
+                }
                 sp -= 1;
                 NEXT(1);
             }
             CASE(monitorexit) {
-                SAVE_PC();
-                vm.monitorExit(sp[-1].ref);
+                if (!vm.monitorExitFast(sp[-1].ref)) {
+                    SAVE_PC();
+                    vm.monitorExit(sp[-1].ref);
+                }
                 sp -= 1;
                 NEXT(1);
             }

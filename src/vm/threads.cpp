@@ -93,18 +93,19 @@ namespace {
 std::mutex s_waitMutex;
 std::condition_variable s_waitCv;
 uint64_t s_waitGeneration = 0;  // bumped at every change, under s_waitMutex
+}  // namespace
+
 // Threads inside blockUntilChange. Each registers while it still holds the
 // global lock, so a holder of that lock that reads 0 knows nobody is waiting
 // for what it is about to change: a blocked thread could only have looked
 // before the change and registered after it under the same lock, which
 // cannot happen. Released without that lock, hence atomic.
-std::atomic<uint32_t> s_blocked{0};
-}  // namespace
+std::atomic<uint32_t> g_blockedThreads{0};
 
 static void signalChange() {
     std::lock_guard<std::mutex> lk(s_waitMutex);
     s_waitGeneration++;
-    if (s_blocked.load(std::memory_order_relaxed)) s_waitCv.notify_all();
+    if (g_blockedThreads.load(std::memory_order_relaxed)) s_waitCv.notify_all();
 }
 
 uint64_t waitDeadlineMs(uint64_t now, int64_t timeoutMs) {
@@ -122,7 +123,7 @@ static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
     {
         std::lock_guard<std::mutex> lk(s_waitMutex);
         seen = s_waitGeneration;
-        s_blocked++;
+        g_blockedThreads++;
     }
     ThreadCtx* saved = tctx;
     tctx = nullptr;
@@ -137,7 +138,7 @@ static void blockUntilChange(VM& vm, uint64_t deadlineMs) {
             uint64_t now = nowMs();
             if (now < deadlineMs) s_waitCv.wait_for(lk, std::chrono::milliseconds(int64_t(deadlineMs - now)), changed);
         }
-        s_blocked--;
+        g_blockedThreads--;
     }
     vm.gil.lock();
     vm.gilOwner = host::threadId();
@@ -158,14 +159,14 @@ void VM::monitorEnter(Object* obj) {
 }
 
 // Called with the global lock held, like every monitor operation; the
-// wake-up is skipped when no thread is blocked (see s_blocked).
+// wake-up is skipped when no thread is blocked (see g_blockedThreads).
 void VM::monitorExit(Object* obj) {
     if (!obj) npe();
     if (!obj->monitor) return;
     MonitorRec& m = monitors[obj->monitor];
     if (m.count > 0 && --m.count == 0) {
         m.owner = 0;
-        if (s_blocked.load(std::memory_order_relaxed)) signalChange();
+        if (g_blockedThreads.load(std::memory_order_relaxed)) signalChange();
     }
 }
 

@@ -92,6 +92,10 @@ struct ThreadCtx {
 // under the global lock.
 extern constinit thread_local ThreadCtx* tctx;
 
+// Threads blocked on a monitor or a wait (threads.cpp): a monitor released
+// while none is needs no wake-up.
+extern std::atomic<uint32_t> g_blockedThreads;
+
 // The global interpreter lock: non-recursive, and first-come first-served
 // among waiters, so a thread that releases it and asks again at once (a
 // yield, a short sleep, a monitor back-off) queues behind a thread already
@@ -177,6 +181,29 @@ struct VM {
     std::vector<MonitorRec> monitors = std::vector<MonitorRec>(1);
     std::vector<uint32_t> freeMonitors;
     MonitorRec& monitorOf(Object* o);
+    // The uncontended cases of monitorEnter and monitorExit (by thread
+    // `me`), inline for the interpreter; false leaves the case to them: no
+    // record yet, another owner, or a blocked thread to wake.
+    bool monitorEnterFast(Object* o, uint32_t me) {
+        if (!o || !o->monitor) return false;
+        MonitorRec& m = monitors[o->monitor];
+        if (m.owner != 0 && m.owner != me) return false;
+        m.owner = me;
+        m.count++;
+        return true;
+    }
+    bool monitorExitFast(Object* o) {
+        if (!o || !o->monitor) return false;
+        MonitorRec& m = monitors[o->monitor];
+        if (m.count > 1) {
+            m.count--;
+            return true;
+        }
+        if (m.count == 0 || g_blockedThreads.load(std::memory_order_relaxed)) return false;
+        m.count = 0;
+        m.owner = 0;
+        return true;
+    }
     uint32_t monitorOwner(const Object* o) const { return o->monitor ? monitors[o->monitor].owner : 0; }
     uint32_t monitorCount(const Object* o) const { return o->monitor ? monitors[o->monitor].count : 0; }
 
