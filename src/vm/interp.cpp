@@ -425,7 +425,11 @@ enum RunForm : uint16_t {
     // load at at) compared with zero and branched on: if (flags[i]); when
     // not taken it goes on at divisor, past a goto that follows.
     kRunElemTest = kRunFillAdd + 3,
-    kRunForms = kRunElemTest + 4
+    // Element b of local array a set to an element of local array d at int
+    // local op2 plus k (0), minus k (1), plus local c (2) or minus it (3),
+    // the source checked first, at at: a[j] = a[j - gap].
+    kRunElemCopyFrom = kRunElemTest + 4,
+    kRunForms = kRunElemCopyFrom + 4
 };
 
 // Where an operation's runs start among the forms, or -1: the int ones,
@@ -570,6 +574,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         &&run_elem_dot, &&run_add_compare,
         &&run_fill_inc_0, &&run_fill_inc_1, &&run_fill_inc_2, &&run_fill_add_0, &&run_fill_add_1, &&run_fill_add_2,
         &&run_elem_test_0, &&run_elem_test_1, &&run_elem_test_2, &&run_elem_test_3,
+        &&run_elem_copy_from_1, &&run_elem_copy_from_2, &&run_elem_copy_from_3, &&run_elem_copy_from_4,
     };
 
     ctx->frames.push_back(CallFrame{m, 0});
@@ -1484,6 +1489,21 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             RUN_ELEMENT_TEST(run_elem_test_2, uint16_t)
             RUN_ELEMENT_TEST(run_elem_test_3, int16_t)
 #undef RUN_ELEMENT_TEST
+#define RUN_COPY_FROM(kind, index)                                                          \
+    run_elem_copy_from_##kind : {                                                          \
+        Array* const from = static_cast<Array*>(locals[RUN->d].ref);                       \
+        const int32_t j = int32_t(index);                                                  \
+        RUN_ELEMENT_CHECK(from, j, RUN->at)                                                \
+        const int32_t v = from->as<int32_t>()[j];                                          \
+        RUN_ELEMENT_AT(0, RUN->len - 1)                                                    \
+        arr->as<int32_t>()[ix] = v;                                                        \
+        RUN_NEXT(RUN->len);                                                                \
+    }
+            RUN_COPY_FROM(1, uint32_t(locals[RUN->op2].i) + uint32_t(RUN->k))
+            RUN_COPY_FROM(2, uint32_t(locals[RUN->op2].i) - uint32_t(RUN->k))
+            RUN_COPY_FROM(3, uint32_t(locals[RUN->op2].i) + uint32_t(locals[RUN->c].i))
+            RUN_COPY_FROM(4, uint32_t(locals[RUN->op2].i) - uint32_t(locals[RUN->c].i))
+#undef RUN_COPY_FROM
 #undef RUN_ELEMENT_HANDLERS
 #undef RUN_ELEMENT_AT
 #undef RUN_INDEX_0
@@ -1985,6 +2005,25 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
 // pushed; or set to an int local, a constant or an element of another
 // local array at a local index (a[j + 1] = a[j]). Decoded as
 // fuseArithRun does.
+// The rest of an element's index after its first local at q: + or - a
+// constant (into r.k) or an int local (into r.c). Returns the index kind,
+// 0 to 4 (see kRunElemPush), and moves q past what it read.
+int indexExpression(const uint8_t* code, size_t& q, size_t n, FusedRun& r) {
+    int len;
+    if (q >= n) return 0;
+    if (int c = intLoad(&code[q], &len); c >= 0 || isIntConstant(&code[q])) {
+        const size_t after = q + operandLength(code[q]);
+        if (after < n && (code[after] == OP_iadd || code[after] == OP_isub)) {
+            if (c >= 0) r.c = uint8_t(c);
+            else r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+            const int kind = 1 + (c >= 0 ? 2 : 0) + (code[after] == OP_isub ? 1 : 0);
+            q = after + 1;
+            return kind;
+        }
+    }
+    return 0;
+}
+
 size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
     FusedRun r;
@@ -2000,16 +2039,7 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     r.a = uint8_t(a);
     r.b = uint8_t(b);
     // The index: b (kind 0), b + k, b - k, b + c or b - c (kinds 1 to 4).
-    int index = 0;
-    if (int c = intLoad(&code[q], &len); c >= 0 || isIntConstant(&code[q])) {
-        const size_t after = q + operandLength(code[q]);
-        if (after < n && (code[after] == OP_iadd || code[after] == OP_isub)) {
-            if (c >= 0) r.c = uint8_t(c);
-            else r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
-            index = 1 + (c >= 0 ? 2 : 0) + (code[after] == OP_isub ? 1 : 0);
-            q = after + 1;
-        }
-    }
+    const int index = indexExpression(code, q, n, r);
     if (q >= n) return 0;
     if (code[q] == OP_iaload) {
         r.at = uint8_t(q - pc);
@@ -2045,16 +2075,20 @@ size_t fuseElementRun(Method& m, size_t pc, size_t n) {
         }
         q = store + 1;
     } else if (const int from = localLoad(&code[q], OP_aload, OP_aload_0, &len); from >= 0) {
-        // An element of another array at a local index, stored: a[i] = b[j].
+        // An element of another array, stored: a[i] = b[j], a[i + 1] = b[j],
+        // a[i] = b[j - gap].
         int len2;
-        const size_t at = q + size_t(len);
+        size_t at = q + size_t(len);
         const int j = at < n ? intLoad(&code[at], &len2) : -1;
-        if (j < 0 || at + len2 + 1 >= n || code[at + len2] != OP_iaload || code[at + len2 + 1] != OP_iastore) return 0;
+        if (j < 0) return 0;
+        at += size_t(len2);
+        const int from_index = index == 0 ? indexExpression(code, at, n, r) : 0;
+        if (at + 1 >= n || code[at] != OP_iaload || code[at + 1] != OP_iastore) return 0;
         r.d = uint8_t(from);
         r.op2 = uint8_t(j);
-        r.at = uint8_t(at + len2 - pc);
-        q = at + len2 + 2;
-        r.form = uint16_t(kRunElemCopy + index);
+        r.at = uint8_t(at - pc);
+        q = at + 2;
+        r.form = uint16_t(from_index ? kRunElemCopyFrom + from_index - 1 : kRunElemCopy + index);
     } else {
         return 0;
     }

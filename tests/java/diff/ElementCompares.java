@@ -2,7 +2,8 @@
 // elements compared with an int local under each condition, stored to
 // locals, set from locals, constants and other elements (a[j + 1] = a[j]),
 // as the loader decodes them into runs; out-of-range and null arrays
-// inside such runs, a copy's source checked before its destination; dot
+// inside such runs, a copy's source checked before its destination (also
+// at a computed source index: a[j] = a[j - gap]); dot
 // products (s += x[k] * y[j]) that overflow, and that fail part-way.
 public class ElementCompares {
     static int conditions(int[] a, int i, int v) {
@@ -60,6 +61,14 @@ public class ElementCompares {
         a[i + 1] = b[i];
         b[j - 1] = a[i];
         b[j + i] = a[j];
+        // a source at a computed index, checked before the destination
+        a[i] = b[j + 2];
+        s = s * 31 + a[i];
+        a[i] = b[i + j];
+        s = s * 31 + a[i];
+        b[j] = a[i - j];
+        s = s * 31 + b[j];
+        a[i] = b[j - 3];
         return s + a[i + 1] + a[i - 1] + b[j - 1];
     }
 
@@ -134,6 +143,13 @@ public class ElementCompares {
             System.out.println("copy checks its source first");
         } catch (NullPointerException e) {
             System.out.println("copy checked its destination first");
+        }
+        try {
+            none[one] = a[past + one];
+        } catch (ArrayIndexOutOfBoundsException e) {
+            System.out.println("copy checks its computed source first");
+        } catch (NullPointerException e) {
+            System.out.println("copy checked its destination before its computed source");
         }
         int[] big = new int[100];
         for (int k = 0; k < big.length; k++) big[k] = (k * 0x9e3779b9) ^ a[k];
