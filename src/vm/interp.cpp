@@ -2115,6 +2115,15 @@ struct CodeCursor {
         if (ok && q < n && code[q] == o) q++;
         else ok = false;
     }
+    // The if_icmp<cond> that ends run r, whose head is at pc: its branch
+    // set and the run's length taken, or false.
+    bool compareBranch(FusedRun& r, size_t pc) {
+        if (!ok || q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return false;
+        if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return false;
+        q += 3;
+        r.len = uint8_t(q - pc);
+        return true;
+    }
 };
 
 // A dot product's step, s += x[i] * y[j] on int locals and local arrays:
@@ -2155,11 +2164,8 @@ size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
     r.c = uint8_t(c.local(OP_istore, OP_istore_0));
     r.d = uint8_t(c.local(OP_iload, OP_iload_0));
     r.shift = uint8_t(c.local(OP_iload, OP_iload_0));
-    const size_t q = c.q;
-    if (!c.ok || q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
-    if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return 0;
+    if (!c.compareBranch(r, pc)) return 0;
     r.form = kRunAddCompare;
-    r.len = uint8_t(q + 3 - pc);
     addRun(m, pc, r);
     return r.len;
 }
@@ -2203,11 +2209,8 @@ size_t fuseFillRun(Method& m, size_t pc, size_t n) {
     r.shift = uint8_t(c.local(OP_iload, OP_iload_0));
     // The stepped local is the index, and the only local the turn changes.
     if (r.c != r.b || r.shift == r.c || (add && r.d == r.c)) return 0;
-    const size_t q = c.q;
-    if (!c.ok || q + 2 >= n || code[q] < OP_if_icmpeq || code[q] > OP_if_icmple) return 0;
-    if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_if_icmpeq])) return 0;
+    if (!c.compareBranch(r, pc)) return 0;
     r.form = uint16_t((add ? kRunFillAdd : kRunFillInc) + kind);
-    r.len = uint8_t(q + 3 - pc);
     addRun(m, pc, r);
     return r.len;
 }
