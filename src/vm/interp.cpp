@@ -1256,7 +1256,6 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             // A decoded run: dispatch goes straight to the handler of its
             // form; this is only the opcode's own entry.
             CASE(qrun) goto* kRunLabels[RUN->form];
-#define RUN_NEXT(n) NEXT(n)
             // Compared and branched on: op2 holds the kCmpMask bits of the
             // if<cond> that ends the run, jump where it goes when taken.
 #define RUN_COMPARE(x, y)                                                                  \
@@ -1264,7 +1263,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const auto x_ = (x);                                                               \
         const auto y_ = (y);                                                               \
         const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        RUN_NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->len);                          \
+        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->len);                          \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
@@ -1303,18 +1302,18 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##p : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_PUSH(r);                                                                 \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_##op##_##src##s : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(r);                                                                \
-        RUN_NEXT(RUN->jump);                                                               \
+        NEXT(RUN->jump);                                                               \
     }                                                                                      \
     run_##op##_##src##c : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, v, r));                                \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_##op##_##src##q : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
@@ -1325,7 +1324,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##m : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, RUN_##P##_C_LOCAL, r));                \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }
 #define RUN_HANDLERS(P, op, expr, kexpr, checked, shift)                                   \
     RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
@@ -1352,12 +1351,12 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
 #undef RUN_EVAL
             run_move : {
                 locals[RUN->c] = locals[RUN->a];
-                RUN_NEXT(RUN->len);
+                NEXT(RUN->len);
             }
             run_move2 : {
                 locals[RUN->c] = locals[RUN->a];
                 locals[RUN->d] = locals[RUN->b];
-                RUN_NEXT(RUN->len);
+                NEXT(RUN->len);
             }
             run_test : RUN_COMPARE(locals[RUN->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[RUN->a].j, locals[RUN->b].j)
@@ -1410,7 +1409,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_push_##kind : {                                                               \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_cmp_##kind : {                                                                \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
@@ -1419,17 +1418,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_to_local_##kind : {                                                           \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         locals[RUN->d].i = arr->as<int32_t>()[ix];                                         \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_set_local_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = locals[RUN->d].i;                                         \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_set_const_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = RUN->divisor;                                             \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }                                                                                      \
     run_elem_copy_##kind : {                                                               \
         /* the source element is loaded, and checked, first */                            \
@@ -1439,7 +1438,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = v;                                                        \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }
             RUN_ELEMENT_HANDLERS(0)
             RUN_ELEMENT_HANDLERS(1)
@@ -1455,7 +1454,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 RUN_ELEMENT_CHECK(y, j, RUN->shift)
                 const uint32_t product = uint32_t(x->as<int32_t>()[i]) * uint32_t(y->as<int32_t>()[j]);
                 locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
-                RUN_NEXT(RUN->len);
+                NEXT(RUN->len);
             }
             // A fill loop: its turns run in fillTurns, out of line, so that
             // its registers do not crowd the dispatch loop's.
@@ -1466,7 +1465,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_CHECK(arr, j, RUN->at)                                                 \
         bool taken;                                                                        \
         locals[RUN->c].i = fillTurns<T>(arr, j, uint32_t(stepExpr), *RUN, locals[RUN->shift].i, &taken); \
-        RUN_NEXT(taken ? RUN->jump : RUN->len);                                            \
+        NEXT(taken ? RUN->jump : RUN->len);                                            \
     }
             RUN_FILL(run_fill_inc_0, int32_t, RUN->k)
             RUN_FILL(run_fill_inc_1, int8_t, RUN->k)
@@ -1482,7 +1481,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_CHECK(arr, ix, RUN->at)                                                \
         const int32_t v = arr->as<T>()[ix];                                                \
         const int bit = v < 0 ? 2 : (v == 0 ? 1 : 0);                                      \
-        RUN_NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->divisor);                      \
+        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->divisor);                      \
     }
             RUN_ELEMENT_TEST(run_elem_test_0, int32_t)
             RUN_ELEMENT_TEST(run_elem_test_1, int8_t)
@@ -1497,7 +1496,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(0, RUN->len - 1)                                                    \
         arr->as<int32_t>()[ix] = v;                                                        \
-        RUN_NEXT(RUN->len);                                                                \
+        NEXT(RUN->len);                                                                \
     }
             RUN_COPY_FROM(1, uint32_t(locals[RUN->op2].i) + uint32_t(RUN->k))
             RUN_COPY_FROM(2, uint32_t(locals[RUN->op2].i) - uint32_t(RUN->k))
@@ -1512,7 +1511,6 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
 #undef RUN_INDEX_3
 #undef RUN_INDEX_4
 #undef RUN_COMPARE
-#undef RUN_NEXT
 #undef RUN_ELEMENT_CHECK
 #undef FOR_EACH_SHAPE
 #undef ELEMENT_CHECK
@@ -1999,12 +1997,6 @@ size_t fuseArithRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
-// An element of a local int array at a local index, or at that index plus
-// or minus a constant or another local (a[i], a[i + 1], a[j - gap]): read
-// and compared with an int local (a[i] > v), stored to one (v = a[i]) or
-// pushed; or set to an int local, a constant or an element of another
-// local array at a local index (a[j + 1] = a[j]). Decoded as
-// fuseArithRun does.
 // The rest of an element's index after its first local at q: + or - a
 // constant (into r.k) or an int local (into r.c). Returns the index kind,
 // 0 to 4 (see kRunElemPush), and moves q past what it read.
@@ -2014,8 +2006,9 @@ int indexExpression(const uint8_t* code, size_t& q, size_t n, FusedRun& r) {
     if (int c = intLoad(&code[q], &len); c >= 0 || isIntConstant(&code[q])) {
         const size_t after = q + operandLength(code[q]);
         if (after < n && (code[after] == OP_iadd || code[after] == OP_isub)) {
+            const uint8_t* next;
             if (c >= 0) r.c = uint8_t(c);
-            else r.k = code[q] == OP_bipush ? int8_t(code[q + 1]) : code[q] == OP_sipush ? s2(&code[q + 1]) : code[q] - OP_iconst_0;
+            else r.k = intOperand(&code[q], nullptr, &next);
             const int kind = 1 + (c >= 0 ? 2 : 0) + (code[after] == OP_isub ? 1 : 0);
             q = after + 1;
             return kind;
@@ -2024,6 +2017,12 @@ int indexExpression(const uint8_t* code, size_t& q, size_t n, FusedRun& r) {
     return 0;
 }
 
+// An element of a local int array at a local index, or at that index plus
+// or minus a constant or another local (a[i], a[i + 1], a[j - gap]): read
+// and compared with an int local (a[i] > v), stored to one (v = a[i]) or
+// pushed; or set to an int local, a constant or an element of another
+// local array at a local index (a[j + 1] = a[j]), or, at a local index, to
+// one at a computed index (a[j] = a[j - gap]). Decoded as fuseArithRun does.
 size_t fuseElementRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
     FusedRun r;
