@@ -411,6 +411,11 @@ enum RunForm : uint16_t {
     // a[b] * c[d], stored back: a dot product's step (s += x[k] * y[k]);
     // the second element is checked at shift
     kRunElemDot,
+    // A dot product's whole turn: int local divisor plus a[b] * c[b] stored
+    // back (the elements checked at at and shift), b stepped by the
+    // constant k (iinc), then b compared with int local d and branched on:
+    // for (; k < n; k++) s += x[k] * y[k].
+    kRunDotLoop,
     // int locals a + b stored to c, then int local d compared with int local
     // shift and branched on: a strided loop's step (j += i; j < n)
     kRunAddCompare,
@@ -515,6 +520,29 @@ template <class T>
     }
 }
 
+// The turns of a dot product's loop (see kRunDotLoop), from a first index
+// already checked in both arrays, as fillTurns runs a fill's; the sum goes
+// back to its local at the end.
+[[gnu::noinline]] int32_t dotTurns(const Array* x, const Array* y, int32_t i, Value* sum, const FusedRun& r,
+                                   int32_t limit, bool* taken) {
+    const int32_t* const a = x->as<int32_t>();
+    const int32_t* const b = y->as<int32_t>();
+    const uint32_t length = uint32_t(std::min(x->length, y->length));
+    const uint32_t step = uint32_t(r.k);
+    uint32_t s = uint32_t(sum->i);
+    bool take;
+    for (;;) {
+        s += uint32_t(a[i]) * uint32_t(b[i]);
+        i = int32_t(uint32_t(i) + step);
+        const int bit = i < limit ? 2 : (i == limit ? 1 : 0);
+        take = (r.op2 >> bit) & 1;
+        if (!take || r.jump != 0 || uint32_t(i) >= length) break;
+    }
+    sum->i = int32_t(s);
+    *taken = take;
+    return i;
+}
+
 // A synchronized method holds the monitor of its receiver (of its class
 // when static) from entry until it returns or an exception leaves it. The
 // lock object stays reachable meanwhile: the receiver sits in the caller's
@@ -571,7 +599,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
 #undef RUN_ELEMENT_LABELS
         &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
-        &&run_elem_dot, &&run_add_compare,
+        &&run_elem_dot, &&run_dot_loop, &&run_add_compare,
         &&run_fill_inc_0, &&run_fill_inc_1, &&run_fill_inc_2, &&run_fill_add_0, &&run_fill_add_1, &&run_fill_add_2,
         &&run_elem_test_0, &&run_elem_test_1, &&run_elem_test_2, &&run_elem_test_3,
         &&run_elem_copy_from_1, &&run_elem_copy_from_2, &&run_elem_copy_from_3, &&run_elem_copy_from_4,
@@ -1456,6 +1484,16 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
                 NEXT(RUN->len);
             }
+            run_dot_loop : {
+                Array* const x = static_cast<Array*>(locals[RUN->a].ref);
+                const int32_t i = locals[RUN->b].i;
+                RUN_ELEMENT_CHECK(x, i, RUN->at)
+                Array* const y = static_cast<Array*>(locals[RUN->c].ref);
+                RUN_ELEMENT_CHECK(y, i, RUN->shift)
+                bool taken;
+                locals[RUN->b].i = dotTurns(x, y, i, &locals[RUN->divisor], *RUN, locals[RUN->d].i, &taken);
+                NEXT(taken ? RUN->jump : RUN->len);
+            }
             // A fill loop: its turns run in fillTurns, out of line, so that
             // its registers do not crowd the dispatch loop's.
 #define RUN_FILL(name, T, stepExpr)                                                        \
@@ -2146,6 +2184,27 @@ size_t fuseDotRun(Method& m, size_t pc, size_t n) {
     r.op2 = uint8_t(sum);
     r.form = kRunElemDot;
     r.len = uint8_t(c.q - pc);
+    // and the loop's step and condition after it: iinc b k, iload b, iload
+    // limit, if_icmp<cond>, when both elements are at b and the turn
+    // changes no other local. The condition stays open to a fusion of its
+    // own: a for loop enters at it.
+    const uint8_t* code = m.code.data();
+    if (r.b == r.d && c.q + 3 < n && code[c.q] == OP_iinc && code[c.q + 1] == r.b && sum != r.b && sum != r.a &&
+        sum != r.c) {
+        FusedRun loop = r;
+        loop.k = int8_t(code[c.q + 2]);
+        c.q += 3;
+        const size_t condition = c.q;
+        const int index = c.local(OP_iload, OP_iload_0);
+        const int limit = c.local(OP_iload, OP_iload_0);
+        if (index == r.b && limit != r.b && limit != sum && c.compareBranch(loop, pc)) {
+            loop.form = kRunDotLoop;
+            loop.d = uint8_t(limit);
+            loop.divisor = sum;
+            addRun(m, pc, loop);
+            return condition - pc;
+        }
+    }
     addRun(m, pc, r);
     return r.len;
 }

@@ -4,7 +4,9 @@
 // as the loader decodes them into runs; out-of-range and null arrays
 // inside such runs, a copy's source checked before its destination (also
 // at a computed source index: a[j] = a[j - gap]); dot
-// products (s += x[k] * y[j]) that overflow, and that fail part-way.
+// products (s += x[k] * y[j]) that overflow, and that fail part-way; dot
+// product loops under each condition and step, with the sum and index
+// they leave behind when an element fails.
 public class ElementCompares {
     static int conditions(int[] a, int i, int v) {
         int bits = 0;
@@ -91,6 +93,31 @@ public class ElementCompares {
         }
     }
 
+    static String dotLoop(int[] x, int[] y, int from, int to, int form) {
+        int s = 0x7fffff00, k = from;
+        try {
+            switch (form) {
+            case 0: for (k = from; k < to; k++) s += x[k] * y[k]; break;
+            case 1: for (k = from; k <= to; k += 2) s += x[k] * y[k]; break;
+            case 2: for (k = from; k >= to; k--) s += x[k] * y[k]; break;
+            case 3: for (k = from; k != to; k += 3) s += x[k] * y[k]; break;
+            default:
+                // the branch back goes to the statement before the sum
+                int turns = 0;
+                for (k = from; k < to; k++) {
+                    turns++;
+                    s += x[k] * y[k];
+                }
+                s += turns << 20;
+            }
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "bounds " + s + " " + k;
+        } catch (NullPointerException e) {
+            return "null " + s + " " + k;
+        }
+        return "ok " + s + " " + k;
+    }
+
     static String stored(int[] a, int[] b, int i, int j) {
         try {
             return "ok " + stores(a, b, i, j);
@@ -159,6 +186,16 @@ public class ElementCompares {
                 + dotted(a, big, dotCases[k][0], dotCases[k][1], dotCases[k][2]));
         System.out.println("dot null: " + dotted(null, big, 0, 1, 0) + " " + dotted(a, null, 0, 1, 0) + " "
             + dotted(a, null, 400, 401, 0));
+        int[][] arrays = {a, big, null};
+        int[][] loopCases = {{0, 1, 0, 100, 0}, {0, 1, 0, 150, 0}, {1, 0, 0, 150, 0}, {0, 0, 390, 400, 0},
+            {0, 1, 7, 7, 0}, {0, 2, 0, 5, 0}, {2, 1, 0, 5, 0}, {0, 2, 5, 5, 0}, {0, 1, 1, 99, 1}, {0, 1, 0, 100, 1},
+            {1, 0, 99, 0, 2}, {1, 1, 150, 0, 2}, {0, 1, 99, -5, 2}, {0, 1, 0, 99, 3}, {0, 1, 0, 100, 3},
+            {0, 1, 0, 100, 4}, {1, 0, 50, 120, 4}};
+        for (int k = 0; k < loopCases.length; k++) {
+            int[] c = loopCases[k];
+            System.out.println("dot loop " + c[0] + " " + c[1] + " " + c[2] + " " + c[3] + " " + c[4] + ": "
+                + dotLoop(arrays[c[0]], arrays[c[1]], c[2], c[3], c[4]));
+        }
         int[] b = new int[64];
         for (int k = 0; k < b.length; k++) b[k] = a[k * 3];
         sort(b);
