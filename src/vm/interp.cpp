@@ -407,10 +407,20 @@ enum RunForm : uint16_t {
     // a long local compared with another or a constant: while (x != 1)
     kRunLongCmpL,
     kRunLongCmpK,
+    // an int local compared with the constant in divisor: while (j <= 64);
+    // or, first, int local c stepped by the constant k (iinc): j++ then it
+    kRunCmpK,
+    kRunIncCmpK,
+    // int local c stepped by the constant in divisor, then kRunLongCmpK:
+    // steps++ then while (x != 1)
+    kRunIncLongCmpK,
+    // int local a times the constant k plus the constant in divisor, stored
+    // to local c (0) or pushed (1); then the same on longs (2, 3)
+    kRunMulAdd,
     // int local op2 plus the product of two int elements at local indexes,
     // a[b] * c[d], stored back: a dot product's step (s += x[k] * y[k]);
     // the second element is checked at shift
-    kRunElemDot,
+    kRunElemDot = kRunMulAdd + 4,
     // A dot product's whole turn: int local divisor plus a[b] * c[b] stored
     // back (the elements checked at at and shift), b stepped by the
     // constant k (iinc), then b compared with int local d and branched on:
@@ -598,7 +608,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_LABELS(run_elem_push) RUN_ELEMENT_LABELS(run_elem_cmp) RUN_ELEMENT_LABELS(run_elem_to_local)
         RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
 #undef RUN_ELEMENT_LABELS
-        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
+        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_cmp_k, &&run_inc_cmp_k, &&run_inc_long_cmp_k,
+        &&run_mul_add_0, &&run_mul_add_1, &&run_mul_add_2, &&run_mul_add_3,
         &&run_elem_dot, &&run_dot_loop, &&run_add_compare,
         &&run_fill_inc_0, &&run_fill_inc_1, &&run_fill_inc_2, &&run_fill_add_0, &&run_fill_add_1, &&run_fill_add_2,
         &&run_elem_test_0, &&run_elem_test_1, &&run_elem_test_2, &&run_elem_test_3,
@@ -1389,6 +1400,32 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             run_test : RUN_COMPARE(locals[RUN->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[RUN->a].j, locals[RUN->b].j)
             run_long_cmp_k : RUN_COMPARE(locals[RUN->a].j, RUN->k)
+            run_cmp_k : RUN_COMPARE(locals[RUN->a].i, RUN->divisor)
+            run_mul_add_0 : {
+                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
+                NEXT(RUN->len);
+            }
+            run_mul_add_1 : {
+                (sp++)->i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
+                NEXT(RUN->len);
+            }
+            run_mul_add_2 : {
+                locals[RUN->c].j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
+                NEXT(RUN->len);
+            }
+            run_mul_add_3 : {
+                sp->j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
+                sp += 2;
+                NEXT(RUN->len);
+            }
+            run_inc_long_cmp_k : {
+                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->c].i) + uint32_t(RUN->divisor));
+                RUN_COMPARE(locals[RUN->a].j, RUN->k)
+            }
+            run_inc_cmp_k : {
+                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->c].i) + uint32_t(RUN->k));
+                RUN_COMPARE(locals[RUN->a].i, RUN->divisor)
+            }
             run_add_compare : {
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) + uint32_t(locals[RUN->b].i));
                 RUN_COMPARE(locals[RUN->d].i, locals[RUN->shift].i)
@@ -1923,6 +1960,14 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             r.a = uint8_t(first.local);
             if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_ifeq])) return 0;
             r.len = uint8_t(q + 3 - pc);
+        } else if (first.type == 'I' && first.local >= 0 && second.type == 'I' && second.local < 0 &&
+                   q + second.len + 2 < n && code[q + second.len] >= OP_if_icmpeq &&
+                   code[q + second.len] <= OP_if_icmple) {
+            r.form = kRunCmpK;
+            r.a = uint8_t(first.local);
+            r.divisor = int32_t(second.k);
+            if (!setBranch(r, code, pc, q + second.len, kCmpMask[code[q + second.len] - OP_if_icmpeq])) return 0;
+            r.len = uint8_t(q + second.len + 3 - pc);
         } else if (first.type == 'J' && first.local >= 0 && second.type == 'J' && q + second.len + 3 < n &&
                    code[q + second.len] == OP_lcmp && code[q + second.len + 1] >= OP_ifeq &&
                    code[q + second.len + 1] <= OP_ifle) {
@@ -1997,6 +2042,26 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             r.d = uint8_t(int8_t(c.k));
             if (!setBranch(r, code, pc, q + c.len + 1, kCmpMask[code[q + c.len + 1] - OP_ifeq])) return 0;
             q += c.len + 4;
+        }
+    }
+    // A product with a constant that a constant is added to or taken from
+    // (a * 1103515245 + 12345, 3 * x + 1), pushed or stored.
+    if ((op == OP_imul || op == OP_lmul) && source == kSrcConst && sink == kSinkPush && q < n) {
+        const RunOperand add = runOperand(m, &code[q], end);
+        const size_t at = q + add.len;
+        const uint8_t plus = type == 'I' ? OP_iadd : OP_ladd, minus = type == 'I' ? OP_isub : OP_lsub;
+        if (add.type == type && add.local < 0 && add.k == int32_t(add.k) && add.k != INT32_MIN && at < n &&
+            (code[at] == plus || code[at] == minus)) {
+            r.divisor = int32_t(code[at] == plus ? add.k : -add.k);
+            q = at + 1;
+            bool stored = q < n && localLoad(&code[q], store, store0, &len) >= 0;
+            if (stored) {
+                r.c = uint8_t(localLoad(&code[q], store, store0, &len));
+                q += size_t(len);
+            }
+            r.form = uint16_t(kRunMulAdd + (type == 'J' ? 2 : 0) + (stored ? 0 : 1));
+            r.len = uint8_t(q - pc);
+            return r.len;
         }
     }
     // qop_ pushes an int local through a safe operation with another or a
@@ -2326,6 +2391,22 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         if (code[pc] == OP_iinc && isIntCompare(pc + 3)) {
             code[pc] = OP_qinc_cmp;  // the compare after it keeps its own fusion
             continue;
+        }
+        if (code[pc] == OP_iinc && pc + 3 < n) {
+            // iinc then a local compared with a constant: the compare, a
+            // loop's entry, keeps its own run
+            FusedRun r;
+            if (decodeArithRun(m, pc + 3, n, r) && (r.form == kRunCmpK || r.form == kRunLongCmpK) &&
+                r.jump + 3 == int16_t(r.jump + 3)) {
+                r.c = code[pc + 1];
+                if (r.form == kRunCmpK) r.k = int8_t(code[pc + 2]);
+                else r.divisor = int8_t(code[pc + 2]);
+                r.form = r.form == kRunCmpK ? kRunIncCmpK : kRunIncLongCmpK;
+                r.len = uint8_t(r.len + 3);
+                r.jump = int16_t(r.jump + 3);
+                addRun(m, pc, r);
+                continue;
+            }
         }
         const uint8_t next = pc + 1 < n ? code[pc + 1] : 0;
         if (code[pc] == OP_dup && next == OP_getfield) {

@@ -4,7 +4,9 @@
 // combined with the value beneath and stored, or tested; divides by
 // locals that may be zero, by -1 and by constants of every size; moves,
 // tests and long compares; constants before a local; strided loops
-// (j += step) under each condition, wrapping past the int range.
+// (j += step) under each condition, wrapping past the int range; loops
+// bounded by constants of each size under each condition; products with
+// a constant plus or minus a constant, int and long, stored or pushed.
 public class IntRuns {
     static final int[] SEEDS = {0, 1, -1, 2, -2, 3, 7, -7, 1013, -1013, 65536, 0x7fffffff, 0x80000000, 0x55555555,
         1103515245};
@@ -164,7 +166,42 @@ public class IntRuns {
         return s * 7 + n;
     }
 
+    static int bounded(int from) {
+        int s = 0, j;
+        for (j = from; j < 64; j++) s = s * 31 + j;
+        for (j = from; j <= 5; j += 2) s = s * 31 + j;
+        for (j = from; j > -3; j--) s = s * 31 + j;
+        for (j = from; j >= -200; j -= 50) s = s * 31 + j;
+        for (j = from; j != 1000; j++) {
+            s = s * 31 + j;
+            if (j > 2000) break;
+        }
+        for (j = from; j == 7; j++) s ^= j;
+        s = s * 31 + j;
+        for (j = from; j < 100000; j = j * 3 + 1) s += j;
+        return s * 7 + j;
+    }
+
+    static long affine(int x, long y) {
+        int a = x * 1103515245 + 12345;
+        int b = 7 * x - 3;
+        int c = (x * -5 + 0x7fffffff) ^ a;
+        int d = x * 3 - 0x80000000;
+        int e = (x * 0x10001 - 0x7fffffff) >>> 3;
+        long f = 3 * y + 1;
+        long g = (y * -7L - 100) ^ f;
+        long h = y * 5 - 0x80000000L;
+        long k = y * 6364136223846793005L + 1442695040888963407L;
+        long l = (y * 0x7fffffffL + 0x7fffffffL) >> 1;
+        return (((a * 31L + b) * 31 + c) * 31 + d) * 31 + e + f * 3 + g * 5 + h * 7 + k * 11 + l * 13;
+    }
+
     public static void main(String[] args) {
+        int[] froms = {-300, -5, 0, 3, 6, 7, 63, 64, 999, 1000, 1500};
+        for (int i = 0; i < froms.length; i++) System.out.println("bounded " + froms[i] + ": " + bounded(froms[i]));
+        for (int i = 0; i < SEEDS.length; i++)
+            System.out.println("affine " + SEEDS[i] + ": " + affine(SEEDS[i], SEEDS[i] * 0x9e3779b97f4a7c15L) + " "
+                + affine(SEEDS[i], SEEDS[(i + 3) % SEEDS.length]));
         int[][] strides = {{0, 10, 3}, {10, 0, -3}, {0x7ffffff0, 0x7fffffff, 5}, {0x80000005, 0x80000000, -2},
             {5, 5, 0}, {-7, 7, 7}, {3, 3, 1}, {0, 100, 7}};
         for (int i = 0; i < strides.length; i++)
