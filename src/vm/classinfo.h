@@ -89,8 +89,10 @@ struct FieldInfo {
 
 // A fused run whose operands the loader decoded once (opcode qrun): the
 // handler for its form, the bytes it covers, local indexes and a constant;
-// a divide by a constant keeps its reciprocal in k and shift.
-struct FusedRun {
+// a divide by a constant keeps its reciprocal in k and shift. Aligned so
+// that no run straddles a cache line: the handlers' loads from it are on
+// the path from one pc to the next.
+struct alignas(32) FusedRun {
     uint16_t form = 0;
     uint8_t len = 0;
     uint8_t a = 0, b = 0, c = 0, d = 0;
