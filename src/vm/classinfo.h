@@ -102,6 +102,7 @@ struct alignas(32) FusedRun {
     int16_t jump = 0;   // from the head: where a taken branch goes, or what a store run runs next
     int32_t divisor = 0;  // a constant divisor, or the constant an element is set to
     int64_t k = 0;
+    int16_t next = 0;   // from the head: where the run goes on when it does not branch
 };
 
 struct Method {

@@ -437,8 +437,7 @@ enum RunForm : uint16_t {
     kRunFillInc,
     kRunFillAdd = kRunFillInc + 3,
     // Element b of local array a (int, byte, char, short: four forms; the
-    // load at at) compared with zero and branched on: if (flags[i]); when
-    // not taken it goes on at divisor, past a goto that follows.
+    // load at at) compared with zero and branched on: if (flags[i]).
     kRunElemTest = kRunFillAdd + 3,
     // Element b of local array a set to an element of local array d at int
     // local op2 plus k (0), minus k (1), plus local c (2) or minus it (3),
@@ -1302,7 +1301,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const auto x_ = (x);                                                               \
         const auto y_ = (y);                                                               \
         const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->len);                          \
+        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->next);                         \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
@@ -1341,7 +1340,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##p : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_PUSH(r);                                                                 \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_##op##_##src##s : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
@@ -1352,7 +1351,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, v, r));                                \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_##op##_##src##q : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
@@ -1363,7 +1362,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##m : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, RUN_##P##_C_LOCAL, r));                \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }
 #define RUN_HANDLERS(P, op, expr, kexpr, checked, shift)                                   \
     RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
@@ -1390,12 +1389,12 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
 #undef RUN_EVAL
             run_move : {
                 locals[RUN->c] = locals[RUN->a];
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_move2 : {
                 locals[RUN->c] = locals[RUN->a];
                 locals[RUN->d] = locals[RUN->b];
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_test : RUN_COMPARE(locals[RUN->a].i, 0)
             run_long_cmp_l : RUN_COMPARE(locals[RUN->a].j, locals[RUN->b].j)
@@ -1403,20 +1402,20 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             run_cmp_k : RUN_COMPARE(locals[RUN->a].i, RUN->divisor)
             run_mul_add_0 : {
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_mul_add_1 : {
                 (sp++)->i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_mul_add_2 : {
                 locals[RUN->c].j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_mul_add_3 : {
                 sp->j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
                 sp += 2;
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_inc_long_cmp_k : {
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->c].i) + uint32_t(RUN->divisor));
@@ -1474,7 +1473,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_push_##kind : {                                                               \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_elem_cmp_##kind : {                                                                \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
@@ -1483,17 +1482,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_to_local_##kind : {                                                           \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         locals[RUN->d].i = arr->as<int32_t>()[ix];                                         \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_elem_set_local_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = locals[RUN->d].i;                                         \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_elem_set_const_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = RUN->divisor;                                             \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }                                                                                      \
     run_elem_copy_##kind : {                                                               \
         /* the source element is loaded, and checked, first */                            \
@@ -1503,7 +1502,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = v;                                                        \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }
             RUN_ELEMENT_HANDLERS(0)
             RUN_ELEMENT_HANDLERS(1)
@@ -1519,7 +1518,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 RUN_ELEMENT_CHECK(y, j, RUN->shift)
                 const uint32_t product = uint32_t(x->as<int32_t>()[i]) * uint32_t(y->as<int32_t>()[j]);
                 locals[RUN->op2].i = int32_t(uint32_t(locals[RUN->op2].i) + product);
-                NEXT(RUN->len);
+                NEXT(RUN->next);
             }
             run_dot_loop : {
                 Array* const x = static_cast<Array*>(locals[RUN->a].ref);
@@ -1529,7 +1528,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 RUN_ELEMENT_CHECK(y, i, RUN->shift)
                 bool taken;
                 locals[RUN->b].i = dotTurns(x, y, i, &locals[RUN->divisor], *RUN, locals[RUN->d].i, &taken);
-                NEXT(taken ? RUN->jump : RUN->len);
+                NEXT(taken ? RUN->jump : RUN->next);
             }
             // A fill loop: its turns run in fillTurns, out of line, so that
             // its registers do not crowd the dispatch loop's.
@@ -1540,7 +1539,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_CHECK(arr, j, RUN->at)                                                 \
         bool taken;                                                                        \
         locals[RUN->c].i = fillTurns<T>(arr, j, uint32_t(stepExpr), *RUN, locals[RUN->shift].i, &taken); \
-        NEXT(taken ? RUN->jump : RUN->len);                                            \
+        NEXT(taken ? RUN->jump : RUN->next);                                            \
     }
             RUN_FILL(run_fill_inc_0, int32_t, RUN->k)
             RUN_FILL(run_fill_inc_1, int8_t, RUN->k)
@@ -1554,9 +1553,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         Array* const arr = static_cast<Array*>(locals[RUN->a].ref);                        \
         const int32_t ix = locals[RUN->b].i;                                               \
         RUN_ELEMENT_CHECK(arr, ix, RUN->at)                                                \
-        const int32_t v = arr->as<T>()[ix];                                                \
-        const int bit = v < 0 ? 2 : (v == 0 ? 1 : 0);                                      \
-        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->divisor);                      \
+        RUN_COMPARE(arr->as<T>()[ix], 0)                                                   \
     }
             RUN_ELEMENT_TEST(run_elem_test_0, int32_t)
             RUN_ELEMENT_TEST(run_elem_test_1, int8_t)
@@ -1571,7 +1568,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(0, RUN->len - 1)                                                    \
         arr->as<int32_t>()[ix] = v;                                                        \
-        NEXT(RUN->len);                                                                \
+        NEXT(RUN->next);                                                                \
     }
             RUN_COPY_FROM(1, uint32_t(locals[RUN->op2].i) + uint32_t(RUN->k))
             RUN_COPY_FROM(2, uint32_t(locals[RUN->op2].i) - uint32_t(RUN->k))
@@ -1900,8 +1897,19 @@ inline bool setBranch(FusedRun& r, const uint8_t* code, size_t pc, size_t ifPc, 
     return true;
 }
 
-inline void addRun(Method& m, size_t pc, const FusedRun& r) {
+// Where a run whose head is at pc goes on when it reaches q, from the
+// head: at q, or straight at the target of a goto there.
+inline int16_t goesOn(const uint8_t* code, size_t n, size_t pc, size_t q) {
+    if (q + 2 < n && code[q] == OP_goto) {
+        const long to = long(q - pc) + s2(&code[q + 1]);
+        if (to == int16_t(to)) return int16_t(to);
+    }
+    return int16_t(q - pc);
+}
+
+inline void addRun(Method& m, size_t pc, FusedRun r) {
     if (m.runs.empty()) m.runs.resize(m.code.size());
+    r.next = goesOn(m.code.data(), m.code.size(), pc, pc + r.len);
     m.runs[pc] = r;
     m.code[pc] = OP_qrun;
 }
@@ -2019,7 +2027,7 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
         sink = kSinkStore;
         r.c = uint8_t(localLoad(&code[q], store, store0, &len));
         q += size_t(len);
-        r.jump = int16_t(q - pc);
+        r.jump = goesOn(code, n, pc, q);
     } else if (next == OP_goto && q + 2 < n && size_t(long(q) + s2(&code[q + 1])) < n &&
                localLoad(&code[q + s2(&code[q + 1])], store, store0, &len) >= 0) {
         // One arm of x = c ? a : b: the store after the arms joins it.
@@ -2338,8 +2346,7 @@ size_t fuseFillRun(Method& m, size_t pc, size_t n) {
     return r.len;
 }
 
-// An element tested against zero: aload a, iload b, i/b/c/saload,
-// if<cond>; a goto right after it is taken at once when the test fails.
+// An element tested against zero: aload a, iload b, i/b/c/saload, if<cond>.
 size_t fuseElementTestRun(Method& m, size_t pc, size_t n) {
     const uint8_t* code = m.code.data();
     CodeCursor c{code, pc, n};
@@ -2360,8 +2367,6 @@ size_t fuseElementTestRun(Method& m, size_t pc, size_t n) {
     if (code[q] < OP_ifeq || code[q] > OP_ifle) return 0;
     if (!setBranch(r, code, pc, q, kCmpMask[code[q] - OP_ifeq])) return 0;
     r.len = uint8_t(q + 3 - pc);
-    r.divisor = r.len;
-    if (q + 3 + 2 < n && code[q + 3] == OP_goto) r.divisor = int32_t(q + 3 - pc) + s2(&code[q + 4]);
     r.form = uint16_t(kRunElemTest + kind);
     addRun(m, pc, r);
     return r.len;
