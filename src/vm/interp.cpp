@@ -426,9 +426,18 @@ enum RunForm : uint16_t {
     // constant k (iinc), then b compared with int local d and branched on:
     // for (; k < n; k++) s += x[k] * y[k].
     kRunDotLoop,
-    // int locals a + b stored to c, then int local d compared with int local
-    // shift and branched on: a strided loop's step (j += i; j < n)
+    // int locals a + b (or a - b) stored to c, then int local d compared
+    // with int local shift and branched on: a strided loop's step (j += i;
+    // j < n)
     kRunAddCompare,
+    kRunSubCompare,
+    // int local a plus the constant in divisor compared with int local b
+    // and branched on: if (child + 1 < end)
+    kRunAddKCompare,
+    // Two int elements compared and branched on: element b + k of local
+    // array a (checked at at) with element d + divisor of local array c
+    // (checked at shift): a[i] >= a[i + 1]
+    kRunElemElemCmp,
     // A fill loop's whole turn: element c of local array a set to the
     // constant in divisor (the store at at), int local c stepped by the
     // constant k (iinc) or by int local d (c += d), then c compared with int
@@ -609,7 +618,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
 #undef RUN_ELEMENT_LABELS
         &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_cmp_k, &&run_inc_cmp_k, &&run_inc_long_cmp_k,
         &&run_mul_add_0, &&run_mul_add_1, &&run_mul_add_2, &&run_mul_add_3,
-        &&run_elem_dot, &&run_dot_loop, &&run_add_compare,
+        &&run_elem_dot, &&run_dot_loop, &&run_add_compare, &&run_sub_compare,
+        &&run_add_k_compare, &&run_elem_elem_cmp,
         &&run_fill_inc_0, &&run_fill_inc_1, &&run_fill_inc_2, &&run_fill_add_0, &&run_fill_add_1, &&run_fill_add_2,
         &&run_elem_test_0, &&run_elem_test_1, &&run_elem_test_2, &&run_elem_test_3,
         &&run_elem_copy_from_1, &&run_elem_copy_from_2, &&run_elem_copy_from_3, &&run_elem_copy_from_4,
@@ -1429,6 +1439,11 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) + uint32_t(locals[RUN->b].i));
                 RUN_COMPARE(locals[RUN->d].i, locals[RUN->shift].i)
             }
+            run_sub_compare : {
+                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) - uint32_t(locals[RUN->b].i));
+                RUN_COMPARE(locals[RUN->d].i, locals[RUN->shift].i)
+            }
+            run_add_k_compare : RUN_COMPARE(int32_t(uint32_t(locals[RUN->a].i) + uint32_t(RUN->divisor)), locals[RUN->b].i)
 #undef RUN_I_TYPE
 #undef RUN_I_SIGNED
 #undef RUN_I_A_LOCAL
@@ -1529,6 +1544,15 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 bool taken;
                 locals[RUN->b].i = dotTurns(x, y, i, &locals[RUN->divisor], *RUN, locals[RUN->d].i, &taken);
                 NEXT(taken ? RUN->jump : RUN->next);
+            }
+            run_elem_elem_cmp : {
+                Array* const x = static_cast<Array*>(locals[RUN->a].ref);
+                const int32_t i = int32_t(uint32_t(locals[RUN->b].i) + uint32_t(RUN->k));
+                RUN_ELEMENT_CHECK(x, i, RUN->at)
+                Array* const y = static_cast<Array*>(locals[RUN->c].ref);
+                const int32_t j = int32_t(uint32_t(locals[RUN->d].i) + uint32_t(RUN->divisor));
+                RUN_ELEMENT_CHECK(y, j, RUN->shift)
+                RUN_COMPARE(x->as<int32_t>()[i], y->as<int32_t>()[j])
             }
             // A fill loop: its turns run in fillTurns, out of line, so that
             // its registers do not crowd the dispatch loop's.
@@ -2052,6 +2076,20 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             q += c.len + 4;
         }
     }
+    // A sum with a constant compared with an int local: child + 1 < end.
+    if ((op == OP_iadd || op == OP_isub) && source == kSrcConst && sink == kSinkPush && q < n) {
+        int len2;
+        const int other = intLoad(&code[q], &len2);
+        const size_t at = q + size_t(len2);
+        if (other >= 0 && at + 2 < n && code[at] >= OP_if_icmpeq && code[at] <= OP_if_icmple) {
+            r.divisor = int32_t(op == OP_iadd ? uint32_t(b->k) : 0u - uint32_t(b->k));
+            r.b = uint8_t(other);
+            if (!setBranch(r, code, pc, at, kCmpMask[code[at] - OP_if_icmpeq])) return 0;
+            r.form = kRunAddKCompare;
+            r.len = uint8_t(at + 3 - pc);
+            return r.len;
+        }
+    }
     // A product with a constant that a constant is added to or taken from
     // (a * 1103515245 + 12345, 3 * x + 1), pushed or stored.
     if ((op == OP_imul || op == OP_lmul) && source == kSrcConst && sink == kSinkPush && q < n) {
@@ -2291,12 +2329,53 @@ size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
     FusedRun r;
     r.a = uint8_t(c.local(OP_iload, OP_iload_0));
     r.b = uint8_t(c.local(OP_iload, OP_iload_0));
-    c.op(OP_iadd);
+    const bool sub = c.ok && c.q < n && code[c.q] == OP_isub;
+    c.op(sub ? OP_isub : OP_iadd);
     r.c = uint8_t(c.local(OP_istore, OP_istore_0));
+    // The compare stays open to a fusion of its own: a loop enters at it.
+    const size_t condition = c.q;
     r.d = uint8_t(c.local(OP_iload, OP_iload_0));
     r.shift = uint8_t(c.local(OP_iload, OP_iload_0));
     if (!c.compareBranch(r, pc)) return 0;
-    r.form = kRunAddCompare;
+    r.form = sub ? kRunSubCompare : kRunAddCompare;
+    addRun(m, pc, r);
+    return condition - pc;
+}
+
+// The index of an element after its local: nothing, or an int constant
+// added or taken (into k); false if something else follows.
+inline bool constantOffset(CodeCursor& c, int32_t& k) {
+    k = 0;
+    if (!c.ok || c.q >= c.n || !isIntConstant(&c.code[c.q])) return c.ok;
+    const uint8_t* after;
+    const int32_t v = intOperand(&c.code[c.q], nullptr, &after);
+    const size_t op = size_t(after - c.code);
+    if (op >= c.n || (c.code[op] != OP_iadd && c.code[op] != OP_isub)) return c.ok = false;
+    k = c.code[op] == OP_iadd ? v : int32_t(0u - uint32_t(v));
+    c.q = op + 1;
+    return true;
+}
+
+// Two int elements compared: aload a, iload b, [const, iadd/isub],
+// iaload, aload c, iload d, [const, iadd/isub], iaload, if_icmp<cond>.
+size_t fuseElemElemCmpRun(Method& m, size_t pc, size_t n) {
+    CodeCursor c{m.code.data(), pc, n};
+    FusedRun r;
+    int32_t k1, k2;
+    r.a = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.b = uint8_t(c.local(OP_iload, OP_iload_0));
+    constantOffset(c, k1);
+    r.at = uint8_t(c.q - pc);
+    c.op(OP_iaload);
+    r.c = uint8_t(c.local(OP_aload, OP_aload_0));
+    r.d = uint8_t(c.local(OP_iload, OP_iload_0));
+    constantOffset(c, k2);
+    r.shift = uint8_t(c.q - pc);
+    c.op(OP_iaload);
+    if (!c.compareBranch(r, pc)) return 0;
+    r.k = k1;
+    r.divisor = k2;
+    r.form = kRunElemElemCmp;
     addRun(m, pc, r);
     return r.len;
 }
@@ -2428,6 +2507,7 @@ void fuseInstructions(Method& m, const std::vector<uint8_t>& starts) {
         if (!covered) covered = fuseFillRun(m, pc, n);
         if (!covered) covered = fuseElementTestRun(m, pc, n);
         if (!covered) covered = fuseAddCompareRun(m, pc, n);
+        if (!covered) covered = fuseElemElemCmpRun(m, pc, n);
         if (!covered) covered = fuseArithRun(m, pc, n);
         if (!covered) covered = fuseElementRun(m, pc, n);
         if (covered) {

@@ -6,7 +6,9 @@
 // at a computed source index: a[j] = a[j - gap]); dot
 // products (s += x[k] * y[j]) that overflow, and that fail part-way; dot
 // product loops under each condition and step, with the sum and index
-// they leave behind when an element fails.
+// they leave behind when an element fails; two elements compared with
+// each other (a[i] >= a[i + 1]) under each condition, which of the two
+// fails first.
 public class ElementCompares {
     static int conditions(int[] a, int i, int v) {
         int bits = 0;
@@ -118,6 +120,27 @@ public class ElementCompares {
         return "ok " + s + " " + k;
     }
 
+    static int pairs(int[] a, int[] b, int i, int j) {
+        int bits = 0;
+        if (a[i] == b[j]) bits |= 1;
+        if (a[i] != b[j + 1]) bits |= 2;
+        if (a[i - 1] < b[j]) bits |= 4;
+        if (a[i + 2] >= b[j - 2]) bits |= 8;
+        if (a[i] > a[i + 1]) bits |= 16;
+        if (a[i + 1] <= a[i]) bits |= 32;
+        return bits;
+    }
+
+    static String paired(int[] a, int[] b, int i, int j) {
+        try {
+            return "ok " + pairs(a, b, i, j);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            return "bounds";
+        } catch (NullPointerException e) {
+            return "null";
+        }
+    }
+
     static String stored(int[] a, int[] b, int i, int j) {
         try {
             return "ok " + stores(a, b, i, j);
@@ -196,6 +219,12 @@ public class ElementCompares {
             System.out.println("dot loop " + c[0] + " " + c[1] + " " + c[2] + " " + c[3] + " " + c[4] + ": "
                 + dotLoop(arrays[c[0]], arrays[c[1]], c[2], c[3], c[4]));
         }
+        int pairCheck = 0;
+        for (int i = 1; i < 60; i++)
+            for (int j = 2; j < 60; j += 3) pairCheck = pairCheck * 31 + pairs(a, big, i, j);
+        System.out.println("pairs " + pairCheck + " " + paired(a, big, 397, 2) + " " + paired(a, big, 5, 99) + " "
+            + paired(a, big, 0, 5) + " " + paired(null, big, 400, 5) + " " + paired(a, null, 400, 5) + " "
+            + paired(a, null, 5, 5) + " " + paired(a, big, 398, 99));
         int[] b = new int[64];
         for (int k = 0; k < b.length; k++) b[k] = a[k * 3];
         sort(b);

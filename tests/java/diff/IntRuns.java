@@ -6,7 +6,8 @@
 // tests and long compares; constants before a local; strided loops
 // (j += step) under each condition, wrapping past the int range; loops
 // bounded by constants of each size under each condition; products with
-// a constant plus or minus a constant, int and long, stored or pushed.
+// a constant plus or minus a constant, int and long, stored or pushed;
+// sums with a constant compared with a local (i + 1 < n), wrapping.
 public class IntRuns {
     static final int[] SEEDS = {0, 1, -1, 2, -2, 3, 7, -7, 1013, -1013, 65536, 0x7fffffff, 0x80000000, 0x55555555,
         1103515245};
@@ -182,6 +183,23 @@ public class IntRuns {
         return s * 7 + j;
     }
 
+    static int sums(int x, int y) {
+        int bits = 0;
+        if (x + 1 < y) bits |= 1;
+        if (x - 3 >= y) bits |= 2;
+        if (1000 + x == y) bits |= 4;
+        if (x + 0x7fffffff > y) bits |= 8;
+        if (x - -5 != y) bits |= 16;
+        if (x + 65536 <= y) bits |= 32;
+        int j = x, n = 0, step = 3 - (y & 7);
+        while (n < 50) {
+            n++;
+            j -= step;
+            if (j < y) break;
+        }
+        return bits * 1000 + n;
+    }
+
     static long affine(int x, long y) {
         int a = x * 1103515245 + 12345;
         int b = 7 * x - 3;
@@ -197,6 +215,10 @@ public class IntRuns {
     }
 
     public static void main(String[] args) {
+        int sumCheck = 0;
+        for (int i = 0; i < SEEDS.length; i++)
+            for (int j = 0; j < SEEDS.length; j++) sumCheck = sumCheck * 31 + sums(SEEDS[i], SEEDS[j]);
+        System.out.println("sums " + sumCheck + " " + sums(5, 6) + " " + sums(-1, 1000 - 1) + " " + sums(100, 40));
         int[] froms = {-300, -5, 0, 3, 6, 7, 63, 64, 999, 1000, 1500};
         for (int i = 0; i < froms.length; i++) System.out.println("bounded " + froms[i] + ": " + bounded(froms[i]));
         for (int i = 0; i < SEEDS.length; i++)
