@@ -616,7 +616,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_LABELS(run_elem_push) RUN_ELEMENT_LABELS(run_elem_cmp) RUN_ELEMENT_LABELS(run_elem_to_local)
         RUN_ELEMENT_LABELS(run_elem_set_local) RUN_ELEMENT_LABELS(run_elem_set_const) RUN_ELEMENT_LABELS(run_elem_copy)
 #undef RUN_ELEMENT_LABELS
-        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k, &&run_cmp_k, &&run_inc_cmp_k, &&run_inc_long_cmp_k,
+        &&run_move, &&run_move2, &&run_test, &&run_long_cmp_l, &&run_long_cmp_k,
+        &&run_cmp_k, &&run_inc_cmp_k, &&run_inc_long_cmp_k,
         &&run_mul_add_0, &&run_mul_add_1, &&run_mul_add_2, &&run_mul_add_3,
         &&run_elem_dot, &&run_dot_loop, &&run_add_compare, &&run_sub_compare,
         &&run_add_k_compare, &&run_elem_elem_cmp,
@@ -1311,7 +1312,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const auto x_ = (x);                                                               \
         const auto y_ = (y);                                                               \
         const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->next);                         \
+        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->next);                             \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
@@ -1350,7 +1351,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##p : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_PUSH(r);                                                                 \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_##op##_##src##s : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
@@ -1361,7 +1362,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         const RUN_##P##_TYPE v = RUN_##P##_POP;                                            \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, v, r));                                \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_##op##_##src##q : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
@@ -1372,7 +1373,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_##op##_##src##m : {                                                                \
         RUN_EVAL(P, AX, BX, expr, checked)                                                 \
         RUN_##P##_STORE(RUN_##P##_COMBINE(RUN->op2, RUN_##P##_C_LOCAL, r));                \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }
 #define RUN_HANDLERS(P, op, expr, kexpr, checked, shift)                                   \
     RUN_SINKS(P, op, l, RUN_##P##_A_LOCAL, RUN_##P##_B_LOCAL(shift), expr, checked)        \
@@ -1410,23 +1411,27 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             run_long_cmp_l : RUN_COMPARE(locals[RUN->a].j, locals[RUN->b].j)
             run_long_cmp_k : RUN_COMPARE(locals[RUN->a].j, RUN->k)
             run_cmp_k : RUN_COMPARE(locals[RUN->a].i, RUN->divisor)
+#define RUN_MUL_ADD_I int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor))
+#define RUN_MUL_ADD_L int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)))
             run_mul_add_0 : {
-                locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
+                locals[RUN->c].i = RUN_MUL_ADD_I;
                 NEXT(RUN->next);
             }
             run_mul_add_1 : {
-                (sp++)->i = int32_t(uint32_t(locals[RUN->a].i) * uint32_t(RUN->k) + uint32_t(RUN->divisor));
+                (sp++)->i = RUN_MUL_ADD_I;
                 NEXT(RUN->next);
             }
             run_mul_add_2 : {
-                locals[RUN->c].j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
+                locals[RUN->c].j = RUN_MUL_ADD_L;
                 NEXT(RUN->next);
             }
             run_mul_add_3 : {
-                sp->j = int64_t(uint64_t(locals[RUN->a].j) * uint64_t(RUN->k) + uint64_t(int64_t(RUN->divisor)));
+                sp->j = RUN_MUL_ADD_L;
                 sp += 2;
                 NEXT(RUN->next);
             }
+#undef RUN_MUL_ADD_I
+#undef RUN_MUL_ADD_L
             run_inc_long_cmp_k : {
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->c].i) + uint32_t(RUN->divisor));
                 RUN_COMPARE(locals[RUN->a].j, RUN->k)
@@ -1443,7 +1448,8 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                 locals[RUN->c].i = int32_t(uint32_t(locals[RUN->a].i) - uint32_t(locals[RUN->b].i));
                 RUN_COMPARE(locals[RUN->d].i, locals[RUN->shift].i)
             }
-            run_add_k_compare : RUN_COMPARE(int32_t(uint32_t(locals[RUN->a].i) + uint32_t(RUN->divisor)), locals[RUN->b].i)
+            run_add_k_compare :
+                RUN_COMPARE(int32_t(uint32_t(locals[RUN->a].i) + uint32_t(RUN->divisor)), locals[RUN->b].i)
 #undef RUN_I_TYPE
 #undef RUN_I_SIGNED
 #undef RUN_I_A_LOCAL
@@ -1488,7 +1494,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_push_##kind : {                                                               \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         (sp++)->i = arr->as<int32_t>()[ix];                                                \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_elem_cmp_##kind : {                                                                \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
@@ -1497,17 +1503,17 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
     run_elem_to_local_##kind : {                                                           \
         RUN_ELEMENT_AT(kind, RUN->at)                                                      \
         locals[RUN->d].i = arr->as<int32_t>()[ix];                                         \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_elem_set_local_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = locals[RUN->d].i;                                         \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_elem_set_const_##kind : {                                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = RUN->divisor;                                             \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }                                                                                      \
     run_elem_copy_##kind : {                                                               \
         /* the source element is loaded, and checked, first */                            \
@@ -1517,7 +1523,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(kind, RUN->len - 1)                                                 \
         arr->as<int32_t>()[ix] = v;                                                        \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }
             RUN_ELEMENT_HANDLERS(0)
             RUN_ELEMENT_HANDLERS(1)
@@ -1563,7 +1569,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         RUN_ELEMENT_CHECK(arr, j, RUN->at)                                                 \
         bool taken;                                                                        \
         locals[RUN->c].i = fillTurns<T>(arr, j, uint32_t(stepExpr), *RUN, locals[RUN->shift].i, &taken); \
-        NEXT(taken ? RUN->jump : RUN->next);                                            \
+        NEXT(taken ? RUN->jump : RUN->next);                                               \
     }
             RUN_FILL(run_fill_inc_0, int32_t, RUN->k)
             RUN_FILL(run_fill_inc_1, int8_t, RUN->k)
@@ -1592,7 +1598,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t v = from->as<int32_t>()[j];                                          \
         RUN_ELEMENT_AT(0, RUN->len - 1)                                                    \
         arr->as<int32_t>()[ix] = v;                                                        \
-        NEXT(RUN->next);                                                                \
+        NEXT(RUN->next);                                                                   \
     }
             RUN_COPY_FROM(1, uint32_t(locals[RUN->op2].i) + uint32_t(RUN->k))
             RUN_COPY_FROM(2, uint32_t(locals[RUN->op2].i) - uint32_t(RUN->k))
@@ -2100,7 +2106,7 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
             (code[at] == plus || code[at] == minus)) {
             r.divisor = int32_t(code[at] == plus ? add.k : -add.k);
             q = at + 1;
-            bool stored = q < n && localLoad(&code[q], store, store0, &len) >= 0;
+            const bool stored = q < n && localLoad(&code[q], store, store0, &len) >= 0;
             if (stored) {
                 r.c = uint8_t(localLoad(&code[q], store, store0, &len));
                 q += size_t(len);
