@@ -54,6 +54,14 @@ struct CPEntry {
     std::string key;  // member key of a resolved Methodref
     ClassInfo* cacheClass = nullptr;  // receiver cache of invokevirtual/invokeinterface
     Method* cacheMethod = nullptr;
+    // The last few receiver classes of a call site that has seen more than
+    // one, and their targets: made on the site's first miss.
+    struct Receivers {
+        ClassInfo* cls[4] = {};
+        Method* method[4] = {};
+        uint8_t next = 0;  // the entry the next new class takes
+    };
+    std::unique_ptr<Receivers> receivers;
     Value* staticAddr = nullptr;  // the static slot of a resolved Fieldref
     uint32_t argSlots = 0;
     uint32_t retSlots = 0;

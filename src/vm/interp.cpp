@@ -192,9 +192,23 @@ ClassInfo* resolveClass(VM& vm, ClassInfo* cls, CPEntry& e) {
         *clone = a;
         return nullptr;
     }
-    Method*& t = recv->cls->dispatchCache[&e];
-    if (!t) t = vm.findMethod(recv->cls, e.key);
-    if (!t) vm.fatal("método virtual não encontrado: " + recv->cls->name + "." + e.key);
+    // A site that misses after its first call sees several classes.
+    if (e.cacheClass && !e.receivers) e.receivers = std::make_unique<CPEntry::Receivers>();
+    CPEntry::Receivers* const seen = e.receivers.get();
+    Method* t = nullptr;
+    for (int i = 0; seen && i < 4 && !t; i++)
+        if (seen->cls[i] == recv->cls) t = seen->method[i];
+    if (!t) {
+        Method*& known = recv->cls->dispatchCache[&e];
+        if (!known) known = vm.findMethod(recv->cls, e.key);
+        if (!known) vm.fatal("método virtual não encontrado: " + recv->cls->name + "." + e.key);
+        t = known;
+        if (seen) {
+            seen->cls[seen->next] = recv->cls;
+            seen->method[seen->next] = t;
+            seen->next = (seen->next + 1) % 4;
+        }
+    }
     e.cacheClass = recv->cls;
     e.cacheMethod = t;
     return t;
