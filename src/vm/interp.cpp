@@ -515,6 +515,12 @@ inline uint64_t combineLong(uint8_t op, uint64_t a, uint64_t b) {
 // Bits taken by an if_icmp<cond> for (a < b, a == b, a > b) = bits 2, 1, 0.
 constexpr uint8_t kCmpMask[6] = {0b010, 0b101, 0b100, 0b011, 0b001, 0b110};  // eq ne lt ge gt le
 
+// Whether a compare whose taken bits are mask branches for a and b.
+template <class A, class B>
+inline bool takes(uint8_t mask, A a, B b) {
+    return (mask >> (a < b ? 2 : (a == b ? 1 : 0))) & 1;
+}
+
 // Java's float-to-integer conversion: NaN is 0, values beyond the range
 // give its nearest end, the rest rounds toward zero.
 template <class I, class F>
@@ -546,8 +552,7 @@ template <class T>
     for (;;) {
         data[j] = v;
         j = int32_t(uint32_t(j) + step);
-        const int bit = j < limit ? 2 : (j == limit ? 1 : 0);
-        *taken = (r.op2 >> bit) & 1;
+        *taken = takes(r.op2, j, limit);
         if (!*taken || r.jump != 0 || uint32_t(j) >= length) return j;
     }
 }
@@ -566,8 +571,7 @@ template <class T>
     for (;;) {
         s += uint32_t(a[i]) * uint32_t(b[i]);
         i = int32_t(uint32_t(i) + step);
-        const int bit = i < limit ? 2 : (i == limit ? 1 : 0);
-        take = (r.op2 >> bit) & 1;
+        take = takes(r.op2, i, limit);
         if (!take || r.jump != 0 || uint32_t(i) >= length) break;
     }
     sum->i = int32_t(s);
@@ -1145,8 +1149,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         const int32_t a = (aexpr);                                                         \
         const uint8_t* q = pc + (len1);                                                    \
         SECOND_LOAD(q, b)                                                                  \
-        const int bit = a < b ? 2 : (a == b ? 1 : 0);                                      \
-        const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;                      \
+        const bool take = takes(kCmpMask[q[0] - OP_if_icmpeq], a, b);                      \
         pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);                             \
         DISPATCH();                                                                        \
     }
@@ -1252,8 +1255,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
                     q += 1;
                 }
                 SECOND_LOAD(q, b)
-                const int bit = a < b ? 2 : (a == b ? 1 : 0);
-                const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;
+                const bool take = takes(kCmpMask[q[0] - OP_if_icmpeq], a, b);
                 pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);
                 DISPATCH();
             }
@@ -1277,8 +1279,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
         }                                                                                  \
         const int32_t b = arr->length;                                                     \
         q += 1; /* arraylength */                                                          \
-        const int bit = a < b ? 2 : (a == b ? 1 : 0);                                      \
-        const bool take = (kCmpMask[q[0] - OP_if_icmpeq] >> bit) & 1;                      \
+        const bool take = takes(kCmpMask[q[0] - OP_if_icmpeq], a, b);                      \
         pc = const_cast<uint8_t*>(q) + (take ? s2(q + 1) : 3);                             \
         DISPATCH();                                                                        \
     }
@@ -1323,10 +1324,7 @@ void execute(VM& vm, ThreadCtx* ctx, Method* m, Value* args, Value* result, bool
             // if<cond> that ends the run, jump where it goes when taken.
 #define RUN_COMPARE(x, y)                                                                  \
     {                                                                                      \
-        const auto x_ = (x);                                                               \
-        const auto y_ = (y);                                                               \
-        const int bit = x_ < y_ ? 2 : (x_ == y_ ? 1 : 0);                                  \
-        NEXT(((RUN->op2 >> bit) & 1) ? RUN->jump : RUN->next);                             \
+        NEXT(takes(RUN->op2, (x), (y)) ? RUN->jump : RUN->next);                           \
     }
             // An operation's run (the RUN_SHAPES): operands read, a divide
             // by zero reported at the divide's pc, the result delivered.
@@ -2116,8 +2114,8 @@ size_t decodeArithRun(const Method& m, size_t pc, size_t n, FusedRun& r) {
         const RunOperand add = runOperand(m, &code[q], end);
         const size_t at = q + add.len;
         const uint8_t plus = type == 'I' ? OP_iadd : OP_ladd, minus = type == 'I' ? OP_isub : OP_lsub;
-        if (add.type == type && add.local < 0 && add.k == int32_t(add.k) && add.k != INT32_MIN && at < n &&
-            (code[at] == plus || code[at] == minus)) {
+        if (add.type == type && add.local < 0 && add.k == int32_t(add.k) && at < n &&
+            (code[at] == plus || (code[at] == minus && add.k != INT32_MIN))) {
             r.divisor = int32_t(code[at] == plus ? add.k : -add.k);
             q = at + 1;
             const bool stored = q < n && localLoad(&code[q], store, store0, &len) >= 0;
@@ -2362,18 +2360,13 @@ size_t fuseAddCompareRun(Method& m, size_t pc, size_t n) {
     return condition - pc;
 }
 
-// The index of an element after its local: nothing, or an int constant
-// added or taken (into k); false if something else follows.
-inline bool constantOffset(CodeCursor& c, int32_t& k) {
-    k = 0;
-    if (!c.ok || c.q >= c.n || !isIntConstant(&c.code[c.q])) return c.ok;
-    const uint8_t* after;
-    const int32_t v = intOperand(&c.code[c.q], nullptr, &after);
-    const size_t op = size_t(after - c.code);
-    if (op >= c.n || (c.code[op] != OP_iadd && c.code[op] != OP_isub)) return c.ok = false;
-    k = c.code[op] == OP_iadd ? v : int32_t(0u - uint32_t(v));
-    c.q = op + 1;
-    return true;
+// The index of an element after its local: nothing, or plus or minus an
+// int constant (k, signed); plus or minus a local stops the cursor.
+inline void constantOffset(CodeCursor& c, int32_t& k) {
+    FusedRun index;
+    const int kind = c.ok ? indexExpression(c.code, c.q, c.n, index) : 0;
+    k = kind == 1 ? int32_t(index.k) : kind == 2 ? int32_t(0u - uint32_t(index.k)) : 0;
+    if (kind > 2) c.ok = false;
 }
 
 // Two int elements compared: aload a, iload b, [const, iadd/isub],
